@@ -1,0 +1,3 @@
+#include "common/globals.h"
+
+int8_t RunResult = 0;

@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+
+#include "engine/prompts.h"
+
+// What a transfer needs from the main window. The window implements it with Qt; tests use a
+// scripted fake that records what was shown.
+class TransferWindow {
+ public:
+  virtual ~TransferWindow() = default;
+  virtual void SetProgressRange(int minimum, int maximum) = 0;
+  virtual void SetProgress(int position) = 0;
+  // Panel 0 is the hint panel, panel 1 the message panel.
+  virtual void SetStatus(int panel, const std::string& text) = 0;
+  virtual void ClearPieceList() = 0;
+  virtual void AddPieceLine(const std::string& line) = 0;
+  virtual void SelectPieceLine(int index) = 0;  // -1 clears the selection
+  virtual void RepaintPieceList() = 0;
+  virtual Answer MessageBox(const std::string& text, const std::string& caption,
+                            Buttons buttons, Icon icon) = 0;
+  // Lets the window handle pending events (repaint, the Stop button).
+  virtual void PumpMessages() = 0;
+  virtual void ShowHourglass() = 0;
+  virtual void RepaintMainWindow() = 0;
+};

@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+// Faults that tests inject where the OS would not give them to root: the n-th read or write
+// fails, a buffer above a size is refused, a deletion is refused, a medium reports a chosen
+// free space. Production code never sets any of these.
+namespace platform::seam {
+
+// The n-th call (counted from 1 after the setting) of File::Read / File::Write fails with
+// EIO. 0 switches it off. Each fires once.
+void FailReadAt(int n);
+void FailWriteAt(int n);
+// Buffer requests above this many bytes are refused; a negative value switches it off.
+void RefuseBuffersAbove(int64_t bytes);
+// Deletion of a path for which the predicate is true fails with EACCES.
+void RefuseDeletion(std::function<bool(const std::string& path)> predicate);
+// FreeSpace answers with this function's value instead of asking the OS.
+void SetFreeSpace(std::function<int64_t(const std::string& path)> freeSpace);
+// FileSize answers with this function's value for the paths where it returns a value.
+void OverrideFileSize(std::function<std::optional<int64_t>(const std::string& path)> size);
+// Forces the removable test's answer for the paths where it returns a value.
+void OverrideRemovable(std::function<std::optional<bool>(const std::string& path)> removable);
+// Switches every fault off.
+void Reset();
+
+}  // namespace platform::seam

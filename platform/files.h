@@ -1,0 +1,85 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+
+namespace platform {
+
+// What the OS said about a failed call: errno and its text. The platform layer returns
+// errors; it never prints them.
+struct Error {
+  int code = 0;
+  std::string message;
+};
+
+// The identity of a file on disk, independent of the path that reached it.
+struct FileId {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileId&) const = default;
+};
+
+// An open file. Moves, never copies; closes itself.
+class File {
+ public:
+  File() = default;
+  ~File();
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Creates the file, replacing (emptying) an existing one; mode 0666 before umask.
+  static File CreateReplacing(const std::string& path, Error* error = nullptr);
+  // Opens an existing file for reading.
+  static File OpenRead(const std::string& path, Error* error = nullptr);
+  // Opens an existing file for writing without truncating it.
+  static File OpenWriteExisting(const std::string& path, Error* error = nullptr);
+
+  bool IsOpen() const { return fd_ >= 0; }
+  int Descriptor() const { return fd_; }
+
+  // Moves the whole count unless the OS reports an error or, for reads, end of file.
+  // Returns the bytes moved, or -1 on error (error filled). A write that moves nothing
+  // counts as "no space left".
+  int64_t Read(void* buffer, int64_t count, Error* error = nullptr);
+  int64_t Write(const void* buffer, int64_t count, Error* error = nullptr);
+
+  bool SeekFromStart(int64_t position, Error* error = nullptr);
+  bool SeekRelative(int64_t delta, Error* error = nullptr);
+  int64_t Size(Error* error = nullptr) const;  // -1 on error
+  std::optional<FileId> Identity() const;
+  // Cuts or extends the file to the given size.
+  bool Truncate(int64_t size, Error* error = nullptr);
+  void Close();
+
+ private:
+  explicit File(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
+
+// The kernel copies count bytes from in (at its position) to out (at its position) without
+// passing them through user memory, when both are plain files on a file system that allows
+// it. Returns the bytes copied (short only at end of input), or nullopt when the kernel
+// cannot do it here, in which case nothing was copied and the caller reads and writes.
+// Any real error also gives nullopt, so the caller's own read and write report it.
+std::optional<int64_t> CopyRange(File& in, File& out, int64_t count);
+
+// Size of a plain file that can be opened for reading; -1 otherwise.
+int64_t FileSize(const std::string& path);
+
+// Identity of the file a path leads to (links followed); nullopt when it does not exist.
+std::optional<FileId> IdentityOf(const std::string& path);
+
+// Renames without ever replacing an existing file.
+bool RenameNoReplace(const std::string& from, const std::string& to, Error* error = nullptr);
+
+bool DeleteFile(const std::string& path, Error* error = nullptr);
+
+bool IsDirectory(const std::string& path);
+
+std::string WorkingDirectory();
+bool ChangeWorkingDirectory(const std::string& path, Error* error = nullptr);
+
+}  // namespace platform

@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Runs a program found through PATH with the given arguments and waits for it to end.
+// Returns its exit status, or -1 when it could not be started.
+int RunAndWait(const std::string& program, const std::vector<std::string>& arguments);
+
+// The environment variable's value, or the fallback when it is unset or empty.
+std::string EnvironmentOr(const char* name, const std::string& fallback);
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+#include "gui_support/scripted_dialogs.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+ScriptedDialogs::~ScriptedDialogs() {
+  EXPECT_EQ(expectedDialogs_.size(), 0u) << "scripted dialogs were not shown";
+}
+
+void ScriptedDialogs::ExpectDialog(Step step) { expectedDialogs_.push_back(std::move(step)); }
+
+int ScriptedDialogs::Exec(QDialog& dialog) {
+  ++dialogsShown;
+  if (expectedDialogs_.empty()) {
+    ADD_FAILURE() << "unexpected dialog: " << dialog.objectName().toStdString();
+    return QDialog::Rejected;
+  }
+  Step step = std::move(expectedDialogs_.front());
+  expectedDialogs_.pop_front();
+  dialog.setResult(QDialog::Rejected);
+  dialog.show();
+  QCoreApplication::processEvents();
+  const int result = step(dialog);
+  dialog.hide();
+  return result;
+}

@@ -1,0 +1,36 @@
+#pragma once
+#include <QDialog>
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "app/dialog_runner.h"
+#include "support/scripted_prompts.h"
+
+// Scripted answers for message boxes, file dialogs and modal dialogs. A modal dialog is
+// shown without a modal loop (so its show event, and with it its activation handler, runs),
+// handed to the scripted step, which works its real widgets and returns the result;
+// the dialog is hidden afterwards.
+class ScriptedDialogs : public ScriptedPrompts, public DialogRunner {
+ public:
+  using Step = std::function<int(QDialog& dialog)>;
+  ~ScriptedDialogs() override;
+
+  // The next modal dialog is handed to step; its result is what Exec returns.
+  void ExpectDialog(Step step);
+  int Exec(QDialog& dialog) override;
+
+  size_t PendingDialogs() const { return expectedDialogs_.size(); }
+  int dialogsShown = 0;
+
+ private:
+  std::deque<Step> expectedDialogs_;
+};
+
+// Finds a child by objectName and fails the test when it is missing.
+template <typename T>
+T* Child(QObject* parent, const char* name) {
+  T* child = parent->findChild<T*>(QString::fromLatin1(name));
+  if (child == nullptr) ADD_FAILURE() << "no child named " << name;
+  return child;
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/prompts.h"
+
+struct ShownMessage {
+  std::string text;
+  std::string caption;
+  Buttons buttons;
+  Icon icon;
+};
+
+// Answers every question from a script and records what was asked. A question the script
+// did not expect fails the test (ADD_FAILURE) and is answered No / Ok / cancelled, so a test
+// never hangs on it.
+class ScriptedPrompts : public Prompts {
+ public:
+  ~ScriptedPrompts() override;
+
+  // The next message box gets this answer; when textContains is not empty the box's text
+  // must contain it.
+  void ExpectMessage(Answer answer, std::string textContains = {});
+  // The next open dialog returns these paths; nullopt cancels it.
+  void ExpectOpen(std::optional<std::vector<std::string>> paths);
+  // The next save dialog returns this path; nullopt cancels it.
+  void ExpectSave(std::optional<std::string> path);
+  // Answers every further message box with this answer without failing (for runs that may
+  // ask any number of times).
+  void AnswerAllMessages(std::optional<Answer> answer) { answerAll_ = answer; }
+
+  Answer MessageBox(const std::string& text, const std::string& caption, Buttons buttons,
+                    Icon icon) override;
+  std::optional<std::vector<std::string>> OpenFiles(const FileDialogRequest& request) override;
+  std::optional<std::string> SaveFile(const FileDialogRequest& request) override;
+
+  // Everything still scripted but not asked.
+  size_t Pending() const;
+  // Fails the test when something scripted was not asked. Also runs in the destructor.
+  void VerifyAllUsed();
+
+  std::vector<ShownMessage> messages;
+  std::vector<FileDialogRequest> fileDialogs;
+
+ private:
+  struct ExpectedMessage {
+    Answer answer;
+    std::string textContains;
+  };
+  std::deque<ExpectedMessage> expectedMessages_;
+  std::deque<std::optional<std::vector<std::string>>> expectedOpens_;
+  std::deque<std::optional<std::string>> expectedSaves_;
+  std::optional<Answer> answerAll_;
+  bool verified_ = false;
+};
