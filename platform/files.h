@@ -63,7 +63,10 @@ class File {
 // passing them through user memory, when both are plain files on a file system that allows
 // it. Returns the bytes copied (short only at end of input), or nullopt when the kernel
 // cannot do it here, in which case nothing was copied and the caller reads and writes.
-// Any real error also gives nullopt, so the caller's own read and write report it.
+// Any real error also gives nullopt, so the caller's own read and write report it: when it
+// comes after some bytes were copied, both positions are put back to where the call started.
+// Only if that fails too does the call return the short count copied so far. An armed read or
+// write fault of the seam also gives nullopt, so the fault reaches the caller's Read or Write.
 std::optional<int64_t> CopyRange(File& in, File& out, int64_t count);
 
 // Size of a plain file that can be opened for reading; -1 otherwise.

@@ -1,0 +1,89 @@
+#include "platform/fault_seam.h"
+
+#include <utility>
+
+#include "platform/seam_hooks.h"
+
+namespace platform::seam {
+namespace {
+
+// Plain globals: the program has one thread.
+int readCountdown = 0;
+int writeCountdown = 0;
+int64_t bufferLimit = -1;
+std::function<bool(const std::string&)> refuseDeletion;
+std::function<int64_t(const std::string&)> freeSpace;
+std::function<std::optional<int64_t>(const std::string&)> fileSize;
+std::function<std::optional<bool>(const std::string&)> removable;
+
+bool CountDown(int& countdown) {
+  if (countdown <= 0) return false;
+  return --countdown == 0;
+}
+
+}  // namespace
+
+void FailReadAt(int n) {
+  readCountdown = n > 0 ? n : 0;
+}
+void FailWriteAt(int n) {
+  writeCountdown = n > 0 ? n : 0;
+}
+void RefuseBuffersAbove(int64_t bytes) {
+  bufferLimit = bytes;
+}
+void RefuseDeletion(std::function<bool(const std::string& path)> predicate) {
+  refuseDeletion = std::move(predicate);
+}
+void SetFreeSpace(std::function<int64_t(const std::string& path)> space) {
+  freeSpace = std::move(space);
+}
+void OverrideFileSize(std::function<std::optional<int64_t>(const std::string& path)> size) {
+  fileSize = std::move(size);
+}
+void OverrideRemovable(std::function<std::optional<bool>(const std::string& path)> answer) {
+  removable = std::move(answer);
+}
+
+void Reset() {
+  readCountdown = 0;
+  writeCountdown = 0;
+  bufferLimit = -1;
+  refuseDeletion = nullptr;
+  freeSpace = nullptr;
+  fileSize = nullptr;
+  removable = nullptr;
+}
+
+namespace hooks {
+
+bool TakeReadFault() {
+  return CountDown(readCountdown);
+}
+bool TakeWriteFault() {
+  return CountDown(writeCountdown);
+}
+bool ReadOrWriteFaultArmed() {
+  return readCountdown > 0 || writeCountdown > 0;
+}
+bool RefusesBuffer(int64_t size) {
+  return bufferLimit >= 0 && size > bufferLimit;
+}
+bool RefusesDeletion(const std::string& path) {
+  return refuseDeletion && refuseDeletion(path);
+}
+std::optional<int64_t> FreeSpace(const std::string& path) {
+  if (!freeSpace) return std::nullopt;
+  return freeSpace(path);
+}
+std::optional<int64_t> FileSize(const std::string& path) {
+  if (!fileSize) return std::nullopt;
+  return fileSize(path);
+}
+std::optional<bool> Removable(const std::string& path) {
+  if (!removable) return std::nullopt;
+  return removable(path);
+}
+
+}  // namespace hooks
+}  // namespace platform::seam

@@ -1,0 +1,253 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/seam_hooks.h"
+
+namespace platform {
+namespace {
+
+// Linux moves at most about 2 GiB per call; stay well below that.
+constexpr int64_t kMaxChunk = int64_t{1} << 30;
+
+bool Fail(Error* error, int code) {
+  if (error) {
+    error->code = code;
+    error->message = std::strerror(code);
+  }
+  return false;
+}
+
+// Opens without blocking, so a named pipe or a device that waits for a peer cannot hang the
+// window, then switches back to ordinary blocking transfers.
+int OpenNonBlocking(const std::string& path, int flags, Error* error) {
+  int fd;
+  do {
+    fd = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    Fail(error, errno);
+    return -1;
+  }
+  const int status = fcntl(fd, F_GETFL);
+  if (status >= 0) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  return fd;
+}
+
+// The same for calls that answer with a count.
+int64_t FailCount(Error* error, int code) {
+  Fail(error, code);
+  return -1;
+}
+
+bool IsRegular(int fd) {
+  struct stat info;
+  return fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
+File::~File() {
+  Close();
+}
+
+File::File(File&& other) noexcept : fd_(other.fd_) {
+  other.fd_ = -1;
+}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+File File::CreateReplacing(const std::string& path, Error* error) {
+  return File(OpenNonBlocking(path, O_WRONLY | O_CREAT | O_TRUNC, error));
+}
+
+File File::OpenRead(const std::string& path, Error* error) {
+  File file(OpenNonBlocking(path, O_RDONLY, error));
+  struct stat info;
+  if (file.IsOpen() && fstat(file.fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
+    file.Close();
+    Fail(error, EISDIR);
+  }
+  return file;
+}
+
+File File::OpenWriteExisting(const std::string& path, Error* error) {
+  return File(OpenNonBlocking(path, O_WRONLY, error));
+}
+
+int64_t File::Read(void* buffer, int64_t count, Error* error) {
+  if (seam::hooks::TakeReadFault()) return FailCount(error, EIO);
+  if (fd_ < 0) return FailCount(error, EBADF);
+  if (count < 0) return FailCount(error, EINVAL);
+  char* at = static_cast<char*>(buffer);
+  int64_t moved = 0;
+  while (moved < count) {
+    const ssize_t got =
+        read(fd_, at + moved, static_cast<size_t>(std::min(count - moved, kMaxChunk)));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return FailCount(error, errno);
+    }
+    if (got == 0) break;
+    moved += got;
+  }
+  return moved;
+}
+
+int64_t File::Write(const void* buffer, int64_t count, Error* error) {
+  if (seam::hooks::TakeWriteFault()) return FailCount(error, EIO);
+  if (fd_ < 0) return FailCount(error, EBADF);
+  if (count < 0) return FailCount(error, EINVAL);
+  const char* at = static_cast<const char*>(buffer);
+  int64_t moved = 0;
+  while (moved < count) {
+    const ssize_t put =
+        write(fd_, at + moved, static_cast<size_t>(std::min(count - moved, kMaxChunk)));
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return FailCount(error, errno);
+    }
+    if (put == 0) return FailCount(error, ENOSPC);
+    moved += put;
+  }
+  return moved;
+}
+
+bool File::SeekFromStart(int64_t position, Error* error) {
+  if (lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) return Fail(error, errno);
+  return true;
+}
+
+bool File::SeekRelative(int64_t delta, Error* error) {
+  if (lseek(fd_, static_cast<off_t>(delta), SEEK_CUR) < 0) return Fail(error, errno);
+  return true;
+}
+
+int64_t File::Size(Error* error) const {
+  struct stat info;
+  if (fstat(fd_, &info) != 0) return FailCount(error, errno);
+  return static_cast<int64_t>(info.st_size);
+}
+
+std::optional<FileId> File::Identity() const {
+  struct stat info;
+  if (fstat(fd_, &info) != 0) return std::nullopt;
+  return FileId{info.st_dev, info.st_ino};
+}
+
+bool File::Truncate(int64_t size, Error* error) {
+  if (ftruncate(fd_, static_cast<off_t>(size)) != 0) return Fail(error, errno);
+  return true;
+}
+
+void File::Close() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+}
+
+std::optional<int64_t> CopyRange(File& in, File& out, int64_t count) {
+  // An armed read or write fault must reach the caller's own Read or Write.
+  if (seam::hooks::ReadOrWriteFaultArmed()) return std::nullopt;
+  if (!in.IsOpen() || !out.IsOpen() || count < 0) return std::nullopt;
+  if (!IsRegular(in.Descriptor()) || !IsRegular(out.Descriptor())) return std::nullopt;
+  int64_t copied = 0;
+  while (copied < count) {
+    const ssize_t got =
+        copy_file_range(in.Descriptor(), nullptr, out.Descriptor(), nullptr,
+                        static_cast<size_t>(std::min(count - copied, kMaxChunk)), 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got > 0) {
+      copied += got;
+      continue;
+    }
+    if (got == 0 && copied > 0) break;  // end of input
+    // The kernel cannot copy here, the input is empty at this position (the caller's read then
+    // sees the end itself), or a real error came. Put both positions back so the caller's read
+    // and write start where this call started and meet the error themselves.
+    if (copied > 0 && (lseek(in.Descriptor(), -static_cast<off_t>(copied), SEEK_CUR) < 0 ||
+                       lseek(out.Descriptor(), -static_cast<off_t>(copied), SEEK_CUR) < 0)) {
+      return copied;
+    }
+    return std::nullopt;
+  }
+  return copied;
+}
+
+int64_t FileSize(const std::string& path) {
+  if (const auto size = seam::hooks::FileSize(path)) return *size;
+  struct stat info;
+  // Checked before opening: opening a device or a pipe may wait or have side effects.
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  File file(File::OpenRead(path));
+  if (!file.IsOpen()) return -1;
+  if (!IsRegular(file.Descriptor())) return -1;
+  return file.Size();
+}
+
+std::optional<FileId> IdentityOf(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileId{info.st_dev, info.st_ino};
+}
+
+bool RenameNoReplace(const std::string& from, const std::string& to, Error* error) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return Fail(error, errno);
+  // The file system does not know the flag: a hard link never replaces either.
+  if (link(from.c_str(), to.c_str()) == 0) {
+    if (unlink(from.c_str()) == 0) return true;
+    const int code = errno;
+    unlink(to.c_str());
+    return Fail(error, code);
+  }
+  const int linkError = errno;
+  if (linkError == EEXIST) return Fail(error, EEXIST);
+  // No hard links either (FAT media): check first, then rename. This process is the only
+  // writer of the target folder, so the gap does not matter in practice.
+  struct stat info;
+  if (lstat(to.c_str(), &info) == 0) return Fail(error, EEXIST);
+  if (errno != ENOENT) return Fail(error, errno);
+  if (rename(from.c_str(), to.c_str()) == 0) return true;
+  return Fail(error, errno);
+}
+
+bool DeleteFile(const std::string& path, Error* error) {
+  if (seam::hooks::RefusesDeletion(path)) return Fail(error, EACCES);
+  if (unlink(path.c_str()) != 0) return Fail(error, errno);
+  return true;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string WorkingDirectory() {
+  std::string buffer(PATH_MAX, '\0');
+  for (;;) {
+    if (getcwd(buffer.data(), buffer.size())) return std::string(buffer.c_str());
+    if (errno != ERANGE) return {};
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+bool ChangeWorkingDirectory(const std::string& path, Error* error) {
+  if (chdir(path.c_str()) != 0) return Fail(error, errno);
+  return true;
+}
+
+}  // namespace platform
