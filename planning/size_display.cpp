@@ -1,0 +1,47 @@
+#include "planning/size_display.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "common/numbers.h"
+
+namespace {
+
+// Up to 15 significant digits, no trailing zeros; an exponent only for values too large or
+// too small for that, written as "E" and the power without sign or leading zeros.
+std::string GeneralFormat(long double value, char decimalSeparator) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.15Lg", value);
+  std::string text = buffer;
+  std::string exponent;
+  if (const size_t e = text.find_first_of("eE"); e != std::string::npos) {
+    const int power = std::atoi(text.c_str() + e + 1);
+    exponent = "E" + std::to_string(power);
+    text.erase(e);
+  }
+  if (const size_t point = text.find('.'); point != std::string::npos) {
+    text[point] = decimalSeparator;
+  }
+  return text + exponent;
+}
+
+}  // namespace
+
+std::optional<std::string> BigFileSizeText(int64_t bytes, int unit, char decimalSeparator) {
+  if (unit < kFirstSizeUnit || unit > kLastSizeUnit) return std::nullopt;
+  if (bytes == 0) return std::string(" ");
+
+  std::string text;
+  if (unit == 1) {
+    text = NumberText(bytes);
+  } else {
+    long double factor = 1;
+    for (int u = 2; u <= unit; ++u) factor *= 1024;
+    const auto thousandths =
+        static_cast<int64_t>(std::trunc(static_cast<long double>(bytes) * 1000 / factor + 0.5L));
+    text = GeneralFormat(static_cast<long double>(thousandths) * 0.001L, decimalSeparator);
+  }
+  if (bytes > 0 && text == "0") return std::string("0.000");
+  return text;
+}
