@@ -5,7 +5,8 @@
 namespace platform {
 
 // Runs a program found through PATH with the given arguments and waits for it to end.
-// Returns its exit status, or -1 when it could not be started.
+// The program's name is passed as its argv[0], before the arguments. Returns its exit status
+// (128 + the signal's number when a signal ended it), or -1 when it could not be started.
 int RunAndWait(const std::string& program, const std::vector<std::string>& arguments);
 
 // The environment variable's value, or the fallback when it is unset or empty.
