@@ -1,0 +1,47 @@
+#include "planning/file_selection.h"
+
+#include "planning/naming.h"
+#include "platform/files.h"
+#include "platform/listing.h"
+
+std::string AbsolutePath(const std::string& path) {
+  if (!path.empty() && path.front() == '/') return path;
+  return JoinFolderAndName(platform::WorkingDirectory(), path);
+}
+
+FileSelection MatchingFiles(const std::string& nameOrPattern) {
+  FileSelection found;
+  const std::string folder = platform::FolderOf(nameOrPattern);
+  const std::string pattern = FileNamePart(nameOrPattern);
+  if (pattern.empty()) return found;
+  const std::string absoluteFolder = folder.empty() ? AbsolutePath("") : AbsolutePath(folder);
+  for (const std::string& name : platform::ListMatching(absoluteFolder, pattern)) {
+    std::string path = JoinFolderAndName(absoluteFolder, name);
+    const int64_t size = platform::FileSize(path);
+    if (size < 0) continue;
+    found.SelectedFiles.push_back(std::move(path));
+    found.SelectedFileSizes.push_back(size);
+  }
+  return found;
+}
+
+FileSelection ExpandBigFileNames(const std::vector<std::string>& names) {
+  FileSelection selection;
+  for (const std::string& name : names) {
+    FileSelection found = MatchingFiles(name);
+    for (size_t i = 0; i < found.SelectedFiles.size(); ++i) {
+      selection.SelectedFiles.push_back(std::move(found.SelectedFiles[i]));
+      selection.SelectedFileSizes.push_back(found.SelectedFileSizes[i]);
+    }
+  }
+  return selection;
+}
+
+std::vector<std::string> MatchingFirstPieces(const std::string& pattern,
+                                             const std::string& ending) {
+  std::vector<std::string> pieces;
+  for (std::string& path : MatchingFiles(pattern).SelectedFiles) {
+    if (EndsWithFirstPiece(path, ending)) pieces.push_back(std::move(path));
+  }
+  return pieces;
+}

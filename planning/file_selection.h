@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The chosen files: big files with their sizes for a split, first pieces for a join.
+struct FileSelection {
+  std::vector<std::string> SelectedFiles;
+  std::vector<int64_t> SelectedFileSizes;  // one per entry of SelectedFiles (split only)
+};
+
+// A path as the working directory would read it: a relative path is put below the working
+// directory, so the selection stays right after a file dialog changes it.
+std::string AbsolutePath(const std::string& path);
+
+// The readable plain files a name stands for: the name part may hold '*' and '?'; a plain
+// name stands only for itself. Folders and hidden files never match; the files come in the
+// order the folder lists them, with their sizes, each as the name's folder + the matched name
+// (made absolute).
+FileSelection MatchingFiles(const std::string& nameOrPattern);
+
+// Every name a split's file dialog returned, expanded in the dialog's order.
+FileSelection ExpandBigFileNames(const std::vector<std::string>& names);
+
+// The first pieces a pattern stands for: matching readable files whose path ends with
+// ending + "1".
+std::vector<std::string> MatchingFirstPieces(const std::string& pattern, const std::string& ending);
