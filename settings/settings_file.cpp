@@ -1,0 +1,177 @@
+#include "settings/settings_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include "settings/updreg.h"
+
+namespace fs = std::filesystem;
+
+namespace settings {
+namespace {
+
+// Far above any real settings file; guards against a path that names something else.
+constexpr off_t kLargestFile = 16 * 1024 * 1024;
+
+std::string Reason(int error) {
+  return std::generic_category().message(error);
+}
+
+[[noreturn]] void ThrowReadError(const std::string& path, const std::string& what) {
+  throw SettingsError("Settings file " + path + " cannot be read: " + what + ".");
+}
+
+[[noreturn]] void ThrowWriteError(const std::string& path, const std::string& what) {
+  throw SettingsError("Settings file " + path + " cannot be written: " + what +
+                      ". The settings were not changed.");
+}
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  // Closes now so that a failing close can be reported.
+  int Close() {
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result;
+  }
+
+ private:
+  int fd_;
+};
+
+// A symbolic link (say, from a dotfiles folder) is followed, so the new text replaces the
+// file it leads to and not the link.
+std::string FollowLinks(const std::string& path) {
+  fs::path current = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(current, error))) break;
+    const fs::path target = fs::read_symlink(current, error);
+    if (error) break;
+    current = target.is_absolute() ? target : current.parent_path() / target;
+  }
+  return current.string();
+}
+
+std::string FolderOf(const std::string& path) {
+  const fs::path folder = fs::path(path).parent_path();
+  return folder.empty() ? "." : folder.string();
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t moved = ::write(fd, text.data() + done, text.size() - done);
+    if (moved < 0 && errno == EINTR) continue;
+    if (moved <= 0) {
+      if (moved == 0) errno = ENOSPC;
+      return false;
+    }
+    done += static_cast<size_t>(moved);
+  }
+  return true;
+}
+
+// Writes text to a temporary file beside path and renames it over path. Throws on failure;
+// the temporary file is removed and the old file stands.
+void ReplaceFile(const std::string& path, const std::string& text) {
+  const std::string temporary = path + ".tmp." + std::to_string(::getpid());
+  ::unlink(temporary.c_str());  // left over by a copy that died; we hold the lock
+  Descriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (out.get() < 0) {
+    ThrowWriteError(path,
+                    "the temporary file " + temporary + " cannot be created: " + Reason(errno));
+  }
+  const auto fail = [&](const std::string& step) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    ThrowWriteError(path, step + ": " + Reason(error));
+  };
+  struct stat old {};
+  if (::stat(path.c_str(), &old) == 0) ::fchmod(out.get(), old.st_mode & 07777);
+  if (!WriteAll(out.get(), text)) fail("writing " + temporary + " failed");
+  if (::fsync(out.get()) != 0) fail("flushing " + temporary + " failed");
+  if (out.Close() != 0) fail("closing " + temporary + " failed");
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    fail("renaming " + temporary + " failed");
+  }
+  // The rename itself should outlive a crash too.
+  Descriptor folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() >= 0) ::fsync(folder.get());
+}
+
+}  // namespace
+
+std::optional<RegDocument> LoadSettingsFile(const std::string& path) {
+  Descriptor in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.get() < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    ThrowReadError(path, Reason(errno));
+  }
+  struct stat info {};
+  if (::fstat(in.get(), &info) != 0) ThrowReadError(path, Reason(errno));
+  if (!S_ISREG(info.st_mode)) ThrowReadError(path, "it is not a plain file");
+  if (info.st_size > kLargestFile) ThrowReadError(path, "it is too large to be a settings file");
+
+  std::string text;
+  char buffer[65536];
+  while (true) {
+    const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) ThrowReadError(path, Reason(errno));
+    if (got == 0) break;
+    text.append(buffer, static_cast<size_t>(got));
+    if (text.size() > static_cast<size_t>(kLargestFile)) {
+      ThrowReadError(path, "it is too large to be a settings file");
+    }
+  }
+
+  ParseResult parsed = ParseRegDocument(text);
+  if (parsed.problem) {
+    const ParseProblem& p = *parsed.problem;
+    throw SettingsError("Settings file " + path + " cannot be read: line " +
+                        std::to_string(p.line) + " (" + p.content + ") is not understood: " +
+                        p.reason + ". The file is kept as it is; correct or remove it.");
+  }
+  return std::move(parsed.document);
+}
+
+void UpdateSettingsFile(const std::string& path,
+                        const std::function<bool(RegDocument& document)>& change) {
+  const std::string target = FollowLinks(path);
+  const std::string folder = FolderOf(target);
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error)
+    ThrowWriteError(path, "the folder " + folder + " cannot be created: " + error.message());
+
+  const std::string lockPath = target + ".lock";
+  Descriptor lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+  if (lock.get() < 0) {
+    ThrowWriteError(path, "the lock file " + lockPath + " cannot be opened: " + Reason(errno));
+  }
+  while (::flock(lock.get(), LOCK_EX) != 0) {
+    if (errno != EINTR)
+      ThrowWriteError(path, "the lock on " + lockPath + " failed: " + Reason(errno));
+  }
+
+  std::optional<RegDocument> current = LoadSettingsFile(target);
+  RegDocument document = current ? std::move(*current) : ParseRegDocument("").document;
+  if (!change(document)) return;
+  ReplaceFile(target, FormatRegDocument(document));
+  // The lock goes with the descriptor, after the new file is in place.
+}
+
+}  // namespace settings
