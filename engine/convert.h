@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/transfer_buffer.h"
 #include "platform/files.h"
 
 class TransferWindow;
@@ -32,6 +34,8 @@ class Convert {
   Convert(const Convert&) = delete;
   Convert& operator=(const Convert&) = delete;
 
+  // The window the transfer reports to and asks through. Without one, nothing is shown
+  // and every question is answered No.
   void SetWindow(TransferWindow* window) { window_ = window; }
 
   int32_t PieceCount = 0;
@@ -56,13 +60,86 @@ class Convert {
 
   // Size of a readable plain file, -1 when it cannot be opened.
   static int64_t FileSize(const std::string& path);
+  // Adds PieceSizes[n] as a line of the piece list and selects it.
   void ListPieceSize(int32_t n);
 
-  // Medium operations.
+  // Medium operations. EraseTree deletes the plain files of a folder and of every folder
+  // below it on the same file system; folders and hidden files stay. EraseFiles deletes the
+  // plain files directly inside one folder, reporting each.
   void EraseTree(const std::string& folder);
   void EraseFiles(const std::string& folder);
 
  private:
+  // What one Split or Join call asked for.
+  struct Request {
+    bool splitting = true;
+    int32_t ramPercent = 0;
+    int32_t filePercent = 0;
+    std::string ending;
+    int32_t pauseMode = 2;
+    bool freeSpace = false;
+    bool removeSmall = false;
+    bool removeBig = false;
+    bool erase = false;
+    bool cutOn = false;
+    int32_t cutCode = -1;
+  };
+  // How the call leaves the loop: back to its start, or with a result code.
+  struct Exit {
+    bool restart = false;
+    int32_t code = 0;
+  };
+  // A step of the loop either goes on (nullopt) or leaves it.
+  using Step = std::optional<Exit>;
+  // A piece a join has read, deleted once the whole target has been verified.
+  struct JoinedPiece {
+    std::string path;
+    platform::FileId id;
+    int64_t size = 0;
+  };
+
+  int32_t Transfer(Request request);
+  Exit Attempt(Request& request, bool restarting);
+  bool OpenTarget(bool restarting);
+  // The number of the first planned piece that is the big file itself, 0 when none is.
+  int32_t PieceThatIsBigFile(const std::string& ending) const;
+  bool TargetIsAPiece(const std::string& ending) const;
+  void EraseMedium();
+  Step MovePiece(int32_t j, Request& request);
+  Step MoveBlock(int64_t count, Request& request, int64_t& moved);
+  Step MoveScannedBlock(int32_t j, int64_t count, Request& request, int64_t& moved, bool& cutFound);
+  Step WriteFromBuffer(int64_t count, Request& request);
+  // Called with the result of every read and write (negative: failed).
+  Step AskRetry(int64_t result, bool wasRead, int32_t& ramPercent, int32_t& filePercent);
+  Step StopCheck();
+  // Releases the buffer, closes the files, resets the progress bar; returns the code.
+  int32_t EndWith(int32_t code);
+  void DeleteJoinedPieces();
+  void ShowProgress(int64_t bytes);
+  void SetScale(int64_t total, double share);
+  TransferWindow& Window();
+
   TransferWindow* window_ = nullptr;
-  // The loop's own state lives below (handles, buffer, counters).
+
+  // State of the running call.
+  platform::File bigHandle_;
+  platform::File pieceHandle_;
+  platform::File* readHandle_ = nullptr;
+  platform::File* writeHandle_ = nullptr;
+  TransferBuffer buffer_;
+  int64_t bytesMoved_ = 0;
+  int lastError_ = 0;
+  float scale_ = 0;
+  int64_t writtenThisRun_ = 0;
+  int64_t stillToPlace_ = 0;
+  bool copyWorks_ = true;
+  std::optional<platform::FileId> bigId_;
+  int64_t initialTargetSize_ = -1;
+  bool erasedThisCall_ = false;
+  bool eraseRefused_ = false;
+  std::vector<JoinedPiece> joinedPieces_;
+
+  // State of an erase.
+  std::optional<dev_t> eraseDevice_;
+  std::optional<platform::FileId> spared_;
 };

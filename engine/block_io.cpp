@@ -1,0 +1,139 @@
+// Moving the blocks of one piece. A block can be up to 2 GiB; it moves in slices so the
+// window is served at least every slice, and, where no byte has to be looked at, the kernel
+// copies it without passing it through the buffer.
+#include <algorithm>
+
+#include "engine/convert.h"
+#include "engine/cut_scan.h"
+#include "engine/transfer_window.h"
+#include "platform/files.h"
+#include "texts/help.h"
+
+namespace {
+
+constexpr int64_t kSlice = int64_t{8} << 20;
+
+}  // namespace
+
+Convert::Step Convert::MovePiece(int32_t j, Request& request) {
+  TransferWindow& window = Window();
+  int64_t done = 0;
+  bool cutFound = false;
+  copyWorks_ = true;
+  while (done < PieceSizes[j] && !cutFound && BlockSize > 0) {
+    const bool last = !(done + BlockSize < PieceSizes[j]);
+    const int64_t count = last ? PieceSizes[j] - done : BlockSize;
+    int64_t moved = 0;
+    const bool scan = last && request.splitting && request.cutOn && j < PieceCount;
+    const Step step = scan ? MoveScannedBlock(j, count, request, moved, cutFound)
+                           : MoveBlock(count, request, moved);
+    if (step) return step;
+    done += moved;
+    writtenThisRun_ += moved;
+    window.PumpMessages();
+    ShowProgress(writtenThisRun_);
+    if (Step stop = StopCheck()) return stop;
+    // The source ended early; the piece's size check reports it.
+    if (!cutFound && moved < count) break;
+  }
+  return std::nullopt;
+}
+
+Convert::Step Convert::MoveBlock(int64_t count, Request& request, int64_t& moved) {
+  TransferWindow& window = Window();
+  window.SetStatus(1, Text(234));
+  bool writing = false;
+  moved = 0;
+  while (moved < count) {
+    const int64_t slice = std::min(count - moved, kSlice);
+    if (copyWorks_) {
+      if (const auto copied = platform::CopyRange(*readHandle_, *writeHandle_, slice)) {
+        if (!writing) window.SetStatus(1, Text(235));
+        writing = true;
+        bytesMoved_ = *copied;
+        moved += *copied;
+        ShowProgress(writtenThisRun_ + moved);
+        window.PumpMessages();
+        if (*copied < slice) break;
+        continue;
+      }
+      // Not here (or a real error): read and write, which tell the two failures apart.
+      copyWorks_ = false;
+    }
+    platform::Error error;
+    const int64_t got = readHandle_->Read(buffer_.Data(), slice, &error);
+    if (Step step = AskRetry(got, true, request.ramPercent, request.filePercent)) return step;
+    bytesMoved_ = got;
+    window.SetStatus(1, Text(235));
+    writing = true;
+    ShowProgress(writtenThisRun_ + moved + got / 2);
+    window.PumpMessages();
+    if (got > 0) {
+      const int64_t put = writeHandle_->Write(buffer_.Data(), got, &error);
+      if (Step step =
+              AskRetry(put == got ? put : -1, false, request.ramPercent, request.filePercent)) {
+        return step;
+      }
+    }
+    moved += got;
+    if (got < slice) break;
+    if (moved < count) window.PumpMessages();
+  }
+  return std::nullopt;
+}
+
+Convert::Step Convert::MoveScannedBlock(int32_t j, int64_t count, Request& request, int64_t& moved,
+                                        bool& cutFound) {
+  TransferWindow& window = Window();
+  window.SetStatus(1, Text(234));
+  // The whole final block has to be in memory: the cut is its last matching byte.
+  int64_t got = 0;
+  while (got < count) {
+    const int64_t slice = std::min(count - got, kSlice);
+    platform::Error error;
+    const int64_t read = readHandle_->Read(buffer_.Data() + got, slice, &error);
+    if (Step step = AskRetry(read, true, request.ramPercent, request.filePercent)) return step;
+    got += read;
+    if (read < slice) break;
+    if (got < count) window.PumpMessages();
+  }
+  bytesMoved_ = got;
+  ShowProgress(writtenThisRun_ + got / 2);
+  window.PumpMessages();
+
+  const int64_t cutBack = FindCutBack(buffer_.Data(), got, request.cutCode);
+  if (cutBack >= 0) {
+    CutBack = static_cast<int32_t>(cutBack);
+    PieceSizes[j] -= cutBack;
+    PieceSizes[j + 1] += cutBack;
+    platform::Error error;
+    const bool back = bigHandle_.SeekRelative(-cutBack, &error);
+    if (Step step = AskRetry(back ? 0 : -1, true, request.ramPercent, request.filePercent)) {
+      return step;
+    }
+    if (request.freeSpace) stillToPlace_ += cutBack;
+    got -= cutBack;
+    cutFound = true;
+  }
+
+  window.SetStatus(1, Text(235));
+  if (Step step = WriteFromBuffer(got, request)) return step;
+  moved = got;
+  return std::nullopt;
+}
+
+Convert::Step Convert::WriteFromBuffer(int64_t count, Request& request) {
+  int64_t put = 0;
+  while (put < count) {
+    const int64_t slice = std::min(count - put, kSlice);
+    platform::Error error;
+    const int64_t written = writeHandle_->Write(buffer_.Data() + put, slice, &error);
+    if (Step step = AskRetry(written == slice ? written : -1, false, request.ramPercent,
+                             request.filePercent)) {
+      return step;
+    }
+    put += slice;
+    if (put < count) Window().PumpMessages();
+  }
+  return std::nullopt;
+}

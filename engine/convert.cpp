@@ -1,0 +1,91 @@
+#include "engine/convert.h"
+
+#include "common/numbers.h"
+#include "engine/transfer_window.h"
+#include "platform/files.h"
+
+namespace {
+
+// Stands in when no window was given: shows nothing, declines every question.
+class QuietWindow : public TransferWindow {
+ public:
+  void SetProgressRange(int, int) override {}
+  void SetProgress(int) override {}
+  void SetStatus(int, const std::string&) override {}
+  void ClearPieceList() override {}
+  void AddPieceLine(const std::string&) override {}
+  void SelectPieceLine(int) override {}
+  void RepaintPieceList() override {}
+  Answer MessageBox(const std::string&, const std::string&, Buttons buttons, Icon) override {
+    return buttons == Buttons::Ok ? Answer::Ok : Answer::No;
+  }
+  void PumpMessages() override {}
+  void ShowHourglass() override {}
+  void RepaintMainWindow() override {}
+};
+
+}  // namespace
+
+TransferWindow& Convert::Window() {
+  static QuietWindow quiet;
+  return window_ != nullptr ? *window_ : quiet;
+}
+
+int32_t Convert::Split(int32_t ramPercent, int32_t filePercent, const std::string& ending,
+                       int32_t pauseMode, bool freeSpace, bool removeSmall, bool removeBig,
+                       bool erase, bool cutOn, int32_t cutCode) {
+  Request request;
+  request.splitting = true;
+  request.ramPercent = ramPercent;
+  request.filePercent = filePercent;
+  request.ending = ending;
+  request.pauseMode = pauseMode;
+  request.freeSpace = freeSpace;
+  request.removeSmall = removeSmall;
+  request.removeBig = removeBig;
+  request.erase = erase;
+  request.cutOn = cutOn;
+  request.cutCode = cutCode;
+  return Transfer(std::move(request));
+}
+
+int32_t Convert::Join(int32_t ramPercent, int32_t filePercent, const std::string& ending,
+                      int32_t pauseMode, bool removeSmall) {
+  Request request;
+  request.splitting = false;
+  request.ramPercent = ramPercent;
+  request.filePercent = filePercent;
+  request.ending = ending;
+  request.pauseMode = pauseMode;
+  request.removeSmall = removeSmall;
+  return Transfer(std::move(request));
+}
+
+int64_t Convert::FileSize(const std::string& path) {
+  return platform::FileSize(path);
+}
+
+void Convert::ListPieceSize(int32_t n) {
+  const bool known = n >= 0 && static_cast<size_t>(n) < PieceSizes.size();
+  PieceSizeText = known ? NumberText(PieceSizes[static_cast<size_t>(n)]) : std::string();
+  TransferWindow& window = Window();
+  window.AddPieceLine(PieceSizeText);
+  window.SelectPieceLine(n - 1);
+  window.RepaintPieceList();
+}
+
+int32_t Convert::Transfer(Request request) {
+  erasedThisCall_ = false;
+  eraseRefused_ = false;
+  initialTargetSize_ = -1;
+  bool restarting = false;
+  for (;;) {
+    const Exit exit = Attempt(request, restarting);
+    pieceHandle_.Close();
+    bigHandle_.Close();
+    buffer_.Release();
+    readHandle_ = writeHandle_ = nullptr;
+    if (!exit.restart) return exit.code;
+    restarting = true;
+  }
+}

@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "engine/prompts.h"
+
+// What the split and join commands show for the result code of one Split or Join call.
+struct OutcomeReport {
+  bool showBox = false;  // a message box with an OK button
+  std::string text;
+  std::string caption;
+  Icon icon = Icon::Stop;
+  std::string status;  // for the message panel once the box is closed
+};
+
+// successText is the text number of the command's success status (44 split, 78 join),
+// pieceText that of its "piece n" failure (99 split, 100 join). Texts are taken in the
+// current language.
+OutcomeReport DescribeOutcome(int32_t code, int successText, int pieceText);

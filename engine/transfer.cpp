@@ -1,0 +1,302 @@
+// The shared loop of Split and Join: opening, pieces, end-of-run rules.
+#include <numeric>
+
+#include "common/numbers.h"
+#include "engine/block_rule.h"
+#include "engine/convert.h"
+#include "engine/medium.h"
+#include "engine/transfer_window.h"
+#include "platform/files.h"
+#include "platform/media.h"
+#include "platform/memory.h"
+#include "texts/help.h"
+
+namespace {
+
+constexpr int kProgressMaximum = 1000;
+
+std::string FileNamePart(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string PiecePath(const std::string& base, const std::string& ending, int32_t n) {
+  return base + ending + NumberText(n);
+}
+
+}  // namespace
+
+int32_t Convert::EndWith(int32_t code) {
+  buffer_.Release();
+  pieceHandle_.Close();
+  bigHandle_.Close();
+  Window().SetProgress(0);
+  return code;
+}
+
+void Convert::ShowProgress(int64_t bytes) {
+  Window().SetProgress(static_cast<int>(static_cast<float>(bytes) * scale_));
+}
+
+void Convert::SetScale(int64_t total, double share) {
+  scale_ = total > 0 ? static_cast<float>(share / static_cast<double>(total)) : 0.0f;
+}
+
+Convert::Step Convert::AskRetry(int64_t result, bool wasRead, int32_t& ramPercent,
+                                int32_t& filePercent) {
+  if (result >= 0) return std::nullopt;
+  const Answer answer =
+      Window().MessageBox(Text(238), Text(wasRead ? 236 : 237), Buttons::YesNo, Icon::Exclamation);
+  buffer_.Release();
+  pieceHandle_.Close();
+  bigHandle_.Close();
+  ramPercent /= 2;
+  filePercent /= 2;
+  if (answer == Answer::Yes) return Exit{true, 0};
+  Window().SelectPieceLine(-1);
+  Window().SetProgress(0);
+  return Exit{false, kSizeMismatch};
+}
+
+Convert::Step Convert::StopCheck() {
+  if (!StopRequested) return std::nullopt;
+  StopRequested = false;
+  const Answer answer = Window().MessageBox(Text(166), Text(219), Buttons::YesNo, Icon::Question);
+  Window().ShowHourglass();
+  if (answer == Answer::Yes) return std::nullopt;
+  return Exit{false, EndWith(kStopped)};
+}
+
+int32_t Convert::PieceThatIsBigFile(const std::string& ending) const {
+  if (!bigId_) return 0;
+  for (int32_t j = 1; j <= PieceCount; ++j) {
+    if (platform::IdentityOf(PiecePath(PieceBasePath, ending, j)) == bigId_) return j;
+  }
+  return 0;
+}
+
+bool Convert::TargetIsAPiece(const std::string& ending) const {
+  const auto target = platform::IdentityOf(BigFilePath);
+  if (!target) return false;
+  for (int32_t j = 1; j <= PieceCount; ++j) {
+    if (platform::IdentityOf(PiecePath(PieceBasePath, ending, j)) == target) return true;
+  }
+  return false;
+}
+
+bool Convert::OpenTarget(bool restarting) {
+  platform::Error error;
+  if (!AppendOn) {
+    bigHandle_ = platform::File::CreateReplacing(BigFilePath, &error);
+    lastError_ = error.code;
+    return bigHandle_.IsOpen();
+  }
+  // A restart appends again from the size the target had when the call began, so no byte
+  // is appended twice.
+  if (!restarting) initialTargetSize_ = FileSize(BigFilePath);
+  if (initialTargetSize_ < 0) {
+    bigHandle_ = platform::File::CreateReplacing(BigFilePath, &error);
+    OldTargetSize = 0;
+  } else {
+    bigHandle_ = platform::File::OpenWriteExisting(BigFilePath, &error);
+    OldTargetSize = initialTargetSize_;
+    if (bigHandle_.IsOpen() && restarting && !bigHandle_.Truncate(initialTargetSize_, &error)) {
+      bigHandle_.Close();
+    }
+  }
+  lastError_ = error.code;
+  return bigHandle_.IsOpen();
+}
+
+void Convert::EraseMedium() {
+  const std::string root = DriveOf(PieceBasePath);
+  if (DriveOf(BigFilePath) == root) {
+    if (!eraseRefused_) {
+      Window().MessageBox(Text(239) + BigFilePath, Text(53), Buttons::Ok, Icon::Exclamation);
+    }
+    eraseRefused_ = true;
+    return;
+  }
+  EraseDepth = 0;
+  spared_ = bigId_;
+  EraseTree(root);
+  spared_.reset();
+}
+
+void Convert::DeleteJoinedPieces() {
+  // Only a piece that is still the very file that was read goes: with pauses, the media of
+  // earlier pieces may have left the drive, and a file of the same name may stand there.
+  for (const JoinedPiece& piece : joinedPieces_) {
+    if (platform::IdentityOf(piece.path) == piece.id && FileSize(piece.path) == piece.size) {
+      platform::DeleteFile(piece.path);
+    }
+  }
+  joinedPieces_.clear();
+}
+
+Convert::Exit Convert::Attempt(Request& request, bool restarting) {
+  TransferWindow& window = Window();
+  const bool splitting = request.splitting;
+  platform::Error error;
+  bigId_.reset();
+  joinedPieces_.clear();
+
+  if (splitting) {
+    bigHandle_ = platform::File::OpenRead(BigFilePath, &error);
+    lastError_ = error.code;
+    if (!bigHandle_.IsOpen()) return {false, kBigFileUnreadable};
+    bigId_ = bigHandle_.Identity();
+    readHandle_ = &bigHandle_;
+    // Nothing is written when a planned piece is the big file itself.
+    if (!request.freeSpace) {
+      if (const int32_t clash = PieceThatIsBigFile(request.ending)) {
+        return {false, EndWith(clash)};
+      }
+    }
+  } else {
+    // Nothing is opened for writing when the target is one of the pieces.
+    if (TargetIsAPiece(request.ending)) return {false, kTargetUnwritable};
+    if (!OpenTarget(restarting)) return {false, kTargetUnwritable};
+    writeHandle_ = &bigHandle_;
+  }
+
+  const bool removable =
+      (request.pauseMode == 1 || (splitting && request.erase)) && IsRemovableDrive(PieceBasePath);
+  const bool pauses = PausesBeforePieces(request.pauseMode, removable);
+
+  if (PieceCount < 0) PieceCount = 0;
+  const bool freeSpace = splitting && request.freeSpace;
+  if (freeSpace) {
+    stillToPlace_ = SplitLength;
+    PieceCount = 1;
+    PieceSizes.assign(2, 0);
+    FreeDrive = DriveOf(PieceBasePath);
+  }
+  if (PieceSizes.size() < static_cast<size_t>(PieceCount) + 1) {
+    PieceSizes.resize(static_cast<size_t>(PieceCount) + 1, 0);
+  }
+
+  window.ClearPieceList();
+  window.SetProgressRange(0, kProgressMaximum);
+  window.SetProgress(0);
+  scale_ = 0;
+  if (splitting) {
+    SetScale(SplitLength, kProgressMaximum);
+  } else if (!pauses) {
+    SetScale(
+        std::accumulate(PieceSizes.begin() + 1, PieceSizes.begin() + 1 + PieceCount, int64_t{0}),
+        kProgressMaximum);
+  }
+
+  if (splitting && ExtractOn && !bigHandle_.SeekFromStart(SplitOffset, &error)) {
+    return {false, EndWith(kBigFileUnreadable)};
+  }
+  if (!splitting && AppendOn && !bigHandle_.SeekFromStart(OldTargetSize, &error)) {
+    return {false, EndWith(kTargetUnwritable)};
+  }
+
+  writtenThisRun_ = 0;
+  int64_t verified = 0;
+  buffer_.Release();
+  const int64_t bigSize = splitting ? FileSize(BigFilePath) : -1;
+  const int64_t ramLimit = RamLimit(request.ramPercent, platform::PhysicalMemory());
+
+  for (int32_t j = 1; j <= PieceCount; ++j) {
+    if (pauses) {
+      const Answer answer = window.MessageBox(Text(62) + NumberText(j) + "?", Text(63),
+                                              Buttons::YesNo, Icon::Question);
+      if (answer != Answer::Yes) return {false, EndWith(kNotAllMedia)};
+      window.RepaintMainWindow();
+    }
+
+    if (splitting && ErasesBeforePiece(request.erase, removable, pauses, erasedThisCall_)) {
+      EraseMedium();
+      erasedThisCall_ = true;
+    }
+
+    if (freeSpace) {
+      while (FreeSpace(FreeDrive) <= 0) {
+        const Answer answer = window.MessageBox(Text(198) + Text(62) + NumberText(j) + "?",
+                                                Text(63), Buttons::YesNo, Icon::Exclamation);
+        if (answer != Answer::Yes) return {false, EndWith(kNotAllMedia)};
+      }
+      const int64_t free = FreeSpace(FreeDrive);
+      if (free < stillToPlace_) {
+        PieceSizes[j] = free;
+        stillToPlace_ -= free;
+        ++PieceCount;
+        PieceSizes.resize(static_cast<size_t>(PieceCount) + 1, 0);
+      } else {
+        PieceSizes[j] = stillToPlace_;
+        stillToPlace_ = 0;
+      }
+    }
+
+    CurrentPiecePath = PiecePath(PieceBasePath, request.ending, j);
+    if (splitting) {
+      if (bigId_ && platform::IdentityOf(CurrentPiecePath) == bigId_) {
+        return {false, EndWith(j)};
+      }
+      pieceHandle_ = platform::File::CreateReplacing(CurrentPiecePath, &error);
+      writeHandle_ = &pieceHandle_;
+    } else {
+      if (pauses) {
+        PieceSizes[j] = FileSize(CurrentPiecePath);
+        const int64_t total =
+            std::accumulate(PieceSizes.begin() + 1, PieceSizes.begin() + 1 + j, int64_t{0});
+        SetScale(total,
+                 PieceCount > j ? kProgressMaximum * j / (PieceCount - 0.5) : kProgressMaximum);
+      }
+      pieceHandle_ = platform::File::OpenRead(CurrentPiecePath, &error);
+      readHandle_ = &pieceHandle_;
+    }
+    lastError_ = error.code;
+    if (!pieceHandle_.IsOpen()) return {false, EndWith(j)};
+    const auto pieceId = pieceHandle_.Identity();
+    // A piece that only appeared after the check (the next medium) may still be the target.
+    if (!splitting && pieceId && pieceId == bigHandle_.Identity()) {
+      return {false, EndWith(kTargetUnwritable)};
+    }
+
+    window.SetStatus(0, FileNamePart(CurrentPiecePath));
+    if (!(splitting && request.cutOn)) ListPieceSize(j);
+
+    BlockPlan = PlanBlock(
+        {PieceSizes[j], request.filePercent, splitting && request.cutOn, bigSize, ramLimit});
+    BlockSize = static_cast<int32_t>(buffer_.Ensure(BlockPlan));
+
+    if (Step step = MovePiece(j, request)) return *step;
+
+    pieceHandle_.Close();
+    if (FileSize(CurrentPiecePath) != PieceSizes[j]) return {false, EndWith(kSizeMismatch)};
+    verified += PieceSizes[j];
+    if (splitting && request.cutOn) ListPieceSize(j);
+    if (!splitting && request.removeSmall && pieceId) {
+      joinedPieces_.push_back({CurrentPiecePath, *pieceId, PieceSizes[j]});
+    }
+  }
+
+  window.SelectPieceLine(-1);
+  bigHandle_.Close();
+  window.SetProgress(0);
+  buffer_.Release();
+
+  if (!splitting && AppendOn) verified += OldTargetSize;
+
+  if (splitting && PieceCount == 1) {
+    if (BigFilePath == PieceBasePath) {
+      platform::DeleteFile(CurrentPiecePath);
+      return {false, kSinglePiece};
+    }
+    if (platform::RenameNoReplace(CurrentPiecePath, PieceBasePath)) return {false, kSinglePiece};
+  }
+
+  const int64_t expected = splitting && ExtractOn ? SplitLength : FileSize(BigFilePath);
+  if (verified != expected) return {false, kSizeMismatch};
+
+  if (splitting && request.removeBig && !ExtractOn) platform::DeleteFile(BigFilePath);
+  // Pieces go only now that the whole target is verified: a failure or a retry never leaves
+  // deleted pieces behind a partial target.
+  if (!splitting && request.removeSmall) DeleteJoinedPieces();
+  return {false, kDone};
+}
