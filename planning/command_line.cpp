@@ -1,0 +1,68 @@
+#include "planning/command_line.h"
+
+#include <string_view>
+
+#include "common/numbers.h"
+#include "planning/file_selection.h"
+#include "planning/naming.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr CommandKind kKindOfKeyword[] = {CommandKind::kBigFile,     CommandKind::kSmallFiles,
+                                          CommandKind::kBaseSize,    CommandKind::kSplit,
+                                          CommandKind::kMinimize,    CommandKind::kExit,
+                                          CommandKind::kSelfUnitFile};
+static_assert(std::size(kKindOfKeyword) == OptionKeywords.size());
+
+std::string AsciiLowerCase(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+}  // namespace
+
+std::vector<std::string> RewriteFileParameters(const std::vector<std::string>& parameters,
+                                               const std::string& ending) {
+  std::vector<std::string> entries = parameters;
+  for (size_t i = 1; i < entries.size(); ++i) {
+    if (platform::FileSize(entries[i]) < 0) continue;
+    const std::string full = AbsolutePath(entries[i]);
+    entries[i] = (EndsWithFirstPiece(full, ending) ? "/smallfiles=" : "/bigfile=") + full;
+  }
+  return entries;
+}
+
+std::vector<CommandAction> ReadOptions(const std::vector<std::string>& entries) {
+  std::vector<CommandAction> actions;
+  for (size_t i = 1; i < entries.size(); ++i) {
+    const std::string& entry = entries[i];
+    const std::string lower = AsciiLowerCase(entry);
+    for (size_t k = 0; k < OptionKeywords.size(); ++k) {
+      const std::string_view keyword = OptionKeywords[k];
+      if (std::string_view(lower).substr(0, keyword.size()) != keyword) continue;
+      CommandAction action{kKindOfKeyword[k], entry.substr(keyword.size())};
+      if (action.kind == CommandKind::kSplit || action.kind == CommandKind::kMinimize ||
+          action.kind == CommandKind::kExit) {
+        action.value.clear();  // "/exitnow" is "/exit"; the rest means nothing
+      } else if (action.kind == CommandKind::kBaseSize) {
+        if (IsWholeNumber(action.value)) {
+          action.number = ReadNumber(action.value);
+        } else {
+          action.kind = CommandKind::kBadBaseSize;
+        }
+      }
+      actions.push_back(std::move(action));
+      break;
+    }
+  }
+  return actions;
+}
+
+std::vector<CommandAction> ReadCommandLine(const std::vector<std::string>& parameters,
+                                           const std::string& ending) {
+  return ReadOptions(RewriteFileParameters(parameters, ending));
+}
