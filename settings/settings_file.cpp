@@ -18,6 +18,23 @@ namespace {
 // Far above any real settings file; guards against a path that names something else.
 constexpr off_t kLargestFile = 16 * 1024 * 1024;
 
+// A line fit to quote in a message: control bytes shown as '?', long lines cut (never
+// inside a UTF-8 character).
+std::string Quotable(const std::string& line) {
+  constexpr size_t kLongest = 80;
+  std::string out;
+  for (char c : line) {
+    const auto byte = static_cast<unsigned char>(c);
+    out += (byte < 0x20 || byte == 0x7f) ? '?' : c;
+  }
+  if (out.size() > kLongest) {
+    size_t cut = kLongest;
+    while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;
+    out = out.substr(0, cut) + "...";
+  }
+  return out;
+}
+
 std::string Reason(int error) {
   return std::generic_category().message(error);
 }
@@ -142,8 +159,9 @@ std::optional<RegDocument> LoadSettingsFile(const std::string& path) {
   if (parsed.problem) {
     const ParseProblem& p = *parsed.problem;
     throw SettingsError("Settings file " + path + " cannot be read: line " +
-                        std::to_string(p.line) + " (" + p.content + ") is not understood: " +
-                        p.reason + ". The file is kept as it is; correct or remove it.");
+                        std::to_string(p.line) + " (" + Quotable(p.content) +
+                        ") is not understood: " + p.reason +
+                        ". The file is kept as it is; correct or remove it.");
   }
   return std::move(parsed.document);
 }

@@ -354,10 +354,19 @@ TEST_F(UpdRegTest, UnknownKeysValuesAndCommentsSurviveRewrites) {
 }
 
 TEST_F(UpdRegTest, UnparsableFileIsReportedAndKeptByteForByte) {
-  const std::string bad = "REGEDIT4\n\n[" + kKey + "Language]\nLanguage=1\n\"Ok\"=dword:1\n";
-  WriteFile("settings.reg", bad);
-  const std::string expected =
-      "Settings file " + SettingsPath() + " cannot be read: line 4 (Language=1) is not understood";
+  struct Row {
+    std::string text;
+    std::string quoted;  // how the message shows the line
+  };
+  const Row rows[] = {
+      {"REGEDIT4\n\n[" + kKey + "Language]\nLanguage=1\n\"Ok\"=dword:1\n", "line 4 (Language=1)"},
+      // Binary bytes and a long line are shown shortened and printable.
+      {std::string("\x7f"
+                   "ELF\x02\x01\x01\0\0",
+                   9) +
+           std::string(200, 'z'),
+       "line 1 (?ELF?????" + std::string(71, 'z') + "...)"},
+  };
   int32_t number = 0;
   const std::vector<std::function<void()>> calls = {
       [&] { reg.ReadIntValue(reg.KeyLanguage, "Ok", number, 0); },
@@ -367,9 +376,14 @@ TEST_F(UpdRegTest, UnparsableFileIsReportedAndKeptByteForByte) {
       [&] { reg.DeleteSubkey(reg.KeyLanguage); },
       [&] { reg.ResetDefaults(); },
   };
-  for (const auto& call : calls) {
-    EXPECT_EQ(ErrorOf(call).substr(0, expected.size()), expected);
-    EXPECT_EQ(FileText(), bad);
+  for (const Row& row : rows) {
+    WriteFile("settings.reg", row.text);
+    const std::string expected =
+        "Settings file " + SettingsPath() + " cannot be read: " + row.quoted + " is not understood";
+    for (const auto& call : calls) {
+      EXPECT_EQ(ErrorOf(call).substr(0, expected.size()), expected);
+      EXPECT_EQ(FileText(), row.text);
+    }
   }
   EXPECT_TRUE(Strays().empty());
 }
