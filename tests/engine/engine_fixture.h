@@ -1,0 +1,95 @@
+#pragma once
+#include <cstdint>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "common/numbers.h"
+#include "engine/convert.h"
+#include "platform/fault_seam.h"
+#include "platform/media.h"
+#include "support/fake_window.h"
+#include "support/temp_dir.h"
+#include "texts/help.h"
+
+inline constexpr const char* kEnding = ".Slivved_";
+
+// Pieces of size piece and a remainder, as a plain plan makes them.
+inline std::vector<int64_t> Even(int64_t total, int64_t piece) {
+  std::vector<int64_t> sizes(static_cast<size_t>(total / piece), piece);
+  if (total % piece != 0) sizes.push_back(total % piece);
+  return sizes;
+}
+
+// A Convert wired to a scripted window, in a fresh folder, with the transfer globals and the
+// fault seam reset around every test.
+class EngineTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    platform::seam::Reset();
+    Help().FillTexts(kEnding);
+    CurrentLanguage = 0;
+    SplitOffset = SplitLength = SplitLimit = 0;
+    ExtractOn = AppendOn = StopRequested = false;
+    // Temporary folders are on a fixed disk; a test that wants a medium says so.
+    platform::seam::OverrideRemovable([](const std::string&) { return false; });
+    convert.SetWindow(&window);
+  }
+
+  void TearDown() override {
+    window.VerifyAllUsed();
+    platform::seam::Reset();
+    platform::SetMountTablePath("");
+    ExtractOn = AppendOn = StopRequested = false;
+    TempDirTest::TearDown();
+  }
+
+  // Plans a split of big into pieces named base + ending + n with these sizes.
+  void Plan(const std::string& big, const std::string& base, const std::vector<int64_t>& sizes) {
+    convert.BigFilePath = big;
+    convert.PieceBasePath = base;
+    convert.PieceCount = static_cast<int32_t>(sizes.size());
+    convert.PieceSizes.assign(1, 0);
+    convert.PieceSizes.insert(convert.PieceSizes.end(), sizes.begin(), sizes.end());
+    SplitLength = std::accumulate(sizes.begin(), sizes.end(), int64_t{0});
+    SplitLimit = Convert::FileSize(big);
+  }
+
+  int32_t SplitWith(int32_t ramPercent = 10, int32_t filePercent = 100, int32_t pauseMode = 2,
+                    bool removeBig = false) {
+    return convert.Split(ramPercent, filePercent, kEnding, pauseMode, false, false, removeBig,
+                         false, false, 0);
+  }
+
+  // Sets the engine up to join the pieces found on disk under base into target.
+  void PlanJoin(const std::string& base, const std::string& target) {
+    convert.BigFilePath = target;
+    convert.PieceBasePath = base;
+    convert.PieceSizes.assign(1, 0);
+    for (int32_t n = 1;; ++n) {
+      const int64_t size = Convert::FileSize(PieceOf(base, n));
+      if (size < 0) break;
+      convert.PieceSizes.push_back(size);
+    }
+    convert.PieceCount = static_cast<int32_t>(convert.PieceSizes.size() - 1);
+  }
+
+  int32_t JoinWith(int32_t pauseMode = 2, bool removeSmall = false) {
+    return convert.Join(10, 100, kEnding, pauseMode, removeSmall);
+  }
+
+  static std::string PieceOf(const std::string& base, int32_t n) {
+    return base + kEnding + NumberText(n);
+  }
+
+  // The bytes of pieces 1..count one after the other.
+  static std::string Concatenated(const std::string& base, int32_t count) {
+    std::string bytes;
+    for (int32_t n = 1; n <= count; ++n) bytes += ReadWholeFile(PieceOf(base, n));
+    return bytes;
+  }
+
+  FakeWindow window;
+  Convert convert;
+};
