@@ -1,0 +1,152 @@
+#include "batch/self_unit_text.h"
+
+#include <algorithm>
+
+#include "batch/windows1252.h"
+#include "common/globals.h"
+#include "common/numbers.h"
+#include "planning/naming.h"
+#include "texts/help.h"
+
+namespace {
+
+// Inside double quotes the command processor still expands '%'.
+std::string PercentEscaped(const std::string& name) {
+  std::string out;
+  for (const char c : name) {
+    if (c == '%') out += '%';
+    out += c;
+  }
+  return out;
+}
+
+std::string Quoted(const std::string& name) {
+  return '"' + PercentEscaped(name) + '"';
+}
+
+// A name echoed without quotes: '^' makes the command processor take ^ & | < > as text.
+std::string EchoEscaped(const std::string& name) {
+  std::string out;
+  for (const char c : PercentEscaped(name)) {
+    if (c == '^' || c == '&' || c == '|' || c == '<' || c == '>') out += '^';
+    out += c;
+  }
+  return out;
+}
+
+bool Writable(const std::string& name) {
+  const bool hasControlOrQuote = std::any_of(name.begin(), name.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F || c == '"';
+  });
+  return !hasControlOrQuote && FitsWindows1252(name);
+}
+
+// Collects the lines and the count the writer checks the file against.
+class Lines {
+ public:
+  void Add(const std::string& utf8) {
+    bytes_ += ToWindows1252Lossy(utf8);
+    bytes_ += "\r\n";
+    counted_ += CharacterCount(utf8) + 2;
+  }
+  std::string& Bytes() { return bytes_; }
+  int64_t Counted() const { return counted_; }
+
+ private:
+  std::string bytes_;
+  int64_t counted_ = 0;
+};
+
+std::optional<std::string> FirstRefusedName(const SelfUnitRequest& request,
+                                            const std::string& batchFileName) {
+  for (const SelfUnitSeries& series : request.series) {
+    const std::string big = FileNamePart(series.bigFilePath);
+    if (!Writable(big)) return big;
+    const std::string firstPiece = PieceName(FileNamePart(series.pieceBasePath), request.ending, 1);
+    if (!Writable(firstPiece)) return firstPiece;
+  }
+  if (!Writable(batchFileName)) return batchFileName;
+  return std::nullopt;
+}
+
+void AddHeader(Lines& lines, const std::string& dateTime) {
+  const std::string hyphens = "echo " + std::string(59, '-');
+  lines.Add("@echo off");
+  lines.Add(hyphens);
+  lines.Add("echo " + Text(142) + " " + EchoEscaped(dateTime));
+  lines.Add("echo " + Text(149) + Text(79) + ", " + LowerCaseText(Text(81)) + " " + ProgramVersion);
+  lines.Add("echo ...");
+  for (const int n : {208, 209, 210, 211}) lines.Add("echo " + Text(n));
+  lines.Add(hyphens);
+  lines.Add("");
+  lines.Add("pause");
+  lines.Add("");
+  lines.Add("echo " + Text(45));
+  lines.Add("");
+}
+
+void AddSeries(Lines& lines, const SelfUnitSeries& series, const SelfUnitRequest& request) {
+  const std::string big = FileNamePart(series.bigFilePath);
+  const std::string base = FileNamePart(series.pieceBasePath);
+  const auto piece = [&](int64_t k) { return Quoted(PieceName(base, request.ending, k)); };
+  const std::string bigQuoted = Quoted(big);
+
+  if (series.pieceCount >= 2) {
+    lines.Add("copy/b " + piece(1) + " + " + piece(2) + " " + bigQuoted);
+    if (request.removeSmallFiles) {
+      lines.Add("del " + piece(1));
+      lines.Add("del " + piece(2));
+    }
+  } else {
+    lines.Add("copy/b " + piece(1) + " " + bigQuoted);
+    if (request.removeSmallFiles) lines.Add("del " + piece(1));
+  }
+  for (int64_t j = 3; j <= series.pieceCount; ++j) {
+    lines.Add("copy/b " + bigQuoted + " + " + piece(j) + " " + bigQuoted);
+    if (request.removeSmallFiles) lines.Add("del " + piece(j));
+  }
+  lines.Add("");
+  lines.Add("if exist " + bigQuoted + " echo " + Text(78));
+  lines.Add("if not exist " + bigQuoted + " echo " + Text(92));
+  lines.Add("");
+  lines.Add("if exist " + bigQuoted + " dir " + bigQuoted);
+  lines.Add("if exist " + bigQuoted + " echo " + Text(141) + EchoEscaped(big));
+  lines.Add("if exist " + bigQuoted + " echo " + Text(143) + NumberText(series.bigFileBytes) +
+            " bytes" + ".");
+  lines.Add("");
+  lines.Add("pause");
+}
+
+}  // namespace
+
+std::vector<SelfUnitSeries> ZipSeries(const std::vector<std::string>& selectedFiles,
+                                      const std::vector<int64_t>& selectedFileSizes,
+                                      const std::vector<std::string>& splitBases,
+                                      const std::vector<int32_t>& splitCounts) {
+  const size_t count = std::min(
+      {selectedFiles.size(), selectedFileSizes.size(), splitBases.size(), splitCounts.size()});
+  std::vector<SelfUnitSeries> series;
+  series.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    series.push_back({selectedFiles[i], selectedFileSizes[i], splitBases[i], splitCounts[i]});
+  }
+  return series;
+}
+
+SelfUnitText BuildSelfUnitText(const SelfUnitRequest& request, const std::string& batchFileName) {
+  SelfUnitText text;
+  text.refusedName = FirstRefusedName(request, batchFileName);
+  if (text.refusedName) return text;
+
+  Lines lines;
+  AddHeader(lines, request.dateTime);
+  for (const SelfUnitSeries& series : request.series) AddSeries(lines, series, request);
+  lines.Add("");
+  lines.Add("echo Finished!");
+  lines.Add((request.removeSelfUnit ? "" : "REM ") + std::string("del ") + Quoted(batchFileName));
+
+  text.bytes = std::move(lines.Bytes());
+  text.countedBytes = lines.Counted();
+  return text;
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The batch file name proposed when none is given.
+inline constexpr const char* kDefaultSelfUnitFileName = "SelfUnit.bat";
+
+// One series of the latest split: its big file and its pieces.
+struct SelfUnitSeries {
+  std::string bigFilePath;
+  int64_t bigFileBytes = 0;
+  std::string pieceBasePath;
+  int32_t pieceCount = 0;
+};
+
+// The window's four parallel lists taken in step. A split that stopped early leaves some
+// lists shorter; the series end with the shortest list.
+std::vector<SelfUnitSeries> ZipSeries(const std::vector<std::string>& selectedFiles,
+                                      const std::vector<int64_t>& selectedFileSizes,
+                                      const std::vector<std::string>& splitBases,
+                                      const std::vector<int32_t>& splitCounts);
+
+struct SelfUnitRequest {
+  std::vector<SelfUnitSeries> series;
+  std::string ending;             // the pieces' name ending in force now
+  bool removeSmallFiles = false;  // the batch file deletes each piece after using it
+  bool removeSelfUnit = false;    // the batch file deletes itself at the end
+  std::string dateTime;           // the platform's date and time in the user's format
+};
+
+struct SelfUnitText {
+  std::string bytes;         // the whole file: Windows-1252, every line ended by CR LF
+  int64_t countedBytes = 0;  // characters written plus one for every line end
+  // A name the batch file cannot hold (a double quote, a control character, or a character
+  // Windows-1252 has no byte for); bytes is then empty and nothing may be written.
+  std::optional<std::string> refusedName;
+};
+
+// The batch file that joins every series with copy/b, in the current language. Every name is
+// the bare file name; the file works in whatever folder holds it with the pieces.
+// batchFileName is the batch file's own name (for the line that deletes it).
+SelfUnitText BuildSelfUnitText(const SelfUnitRequest& request, const std::string& batchFileName);
