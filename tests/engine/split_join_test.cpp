@@ -162,7 +162,7 @@ TEST_P(LargeBlock, KeepsTheWindowAlive) {
   ASSERT_EQ(progressAtPumps.size(), 5u);
   EXPECT_TRUE(std::is_sorted(progressAtPumps.begin(), progressAtPumps.end()));
   EXPECT_GE(std::set<int>(progressAtPumps.begin(), progressAtPumps.end()).size(), 3u);
-  EXPECT_EQ(Concatenated(Path("big.bin"), 2), ReadWholeFile(big));
+  EXPECT_TRUE(Concatenated(Path("big.bin"), 2) == ReadWholeFile(big));
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, LargeBlock,
@@ -177,7 +177,7 @@ TEST_F(EngineTest, ARefusedLargeBufferIsHalved) {
   ASSERT_EQ(SplitWith(), kDone);
   EXPECT_EQ(convert.BlockPlan, 1000);
   EXPECT_EQ(convert.BlockSize, 250);
-  EXPECT_EQ(Concatenated(Path("big.bin"), 2), ReadWholeFile(big));
+  EXPECT_TRUE(Concatenated(Path("big.bin"), 2) == ReadWholeFile(big));
 
   // Without any buffer no block moves: an empty piece still passes, a full one fails.
   platform::seam::RefuseBuffersAbove(0);
