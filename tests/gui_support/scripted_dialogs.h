@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <gtest/gtest.h>
 #include <deque>
 #include <functional>
 #include <string>
