@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -96,6 +97,7 @@ class Convert {
     std::string path;
     platform::FileId id;
     int64_t size = 0;
+    std::filesystem::file_time_type modified;
   };
 
   int32_t Transfer(Request request);

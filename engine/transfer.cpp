@@ -1,4 +1,5 @@
 // The shared loop of Split and Join: opening, pieces, end-of-run rules.
+#include <filesystem>
 #include <numeric>
 
 #include "common/numbers.h"
@@ -110,6 +111,9 @@ bool Convert::OpenTarget(bool restarting) {
 
 void Convert::EraseMedium() {
   const std::string root = DriveOf(PieceBasePath);
+  // A system started from a stick has its root file system on removable media; erasing
+  // that would take the whole system with it.
+  if (root.empty() || root == "/") return;
   if (DriveOf(BigFilePath) == root) {
     if (!eraseRefused_) {
       Window().MessageBox(Text(239) + BigFilePath, Text(53), Buttons::Ok, Icon::Exclamation);
@@ -127,7 +131,9 @@ void Convert::DeleteJoinedPieces() {
   // Only a piece that is still the very file that was read goes: with pauses, the media of
   // earlier pieces may have left the drive, and a file of the same name may stand there.
   for (const JoinedPiece& piece : joinedPieces_) {
-    if (platform::IdentityOf(piece.path) == piece.id && FileSize(piece.path) == piece.size) {
+    std::error_code error;
+    if (platform::IdentityOf(piece.path) == piece.id && FileSize(piece.path) == piece.size &&
+        std::filesystem::last_write_time(piece.path, error) == piece.modified && !error) {
       platform::DeleteFile(piece.path);
     }
   }
@@ -272,7 +278,9 @@ Convert::Exit Convert::Attempt(Request& request, bool restarting) {
     verified += PieceSizes[j];
     if (splitting && request.cutOn) ListPieceSize(j);
     if (!splitting && request.removeSmall && pieceId) {
-      joinedPieces_.push_back({CurrentPiecePath, *pieceId, PieceSizes[j]});
+      std::error_code timeError;
+      joinedPieces_.push_back({CurrentPiecePath, *pieceId, PieceSizes[j],
+                               std::filesystem::last_write_time(CurrentPiecePath, timeError)});
     }
   }
 
