@@ -86,6 +86,7 @@ TAboutBox::~TAboutBox() {
 
 void TAboutBox::showEvent(QShowEvent* event) {
   OnActivate();
+  FitToTexts(this);
   QDialog::showEvent(event);
 }
 

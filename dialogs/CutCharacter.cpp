@@ -137,6 +137,7 @@ TfrmCutChar::TfrmCutChar(QWidget* parent) : QDialog(parent) {
 
 void TfrmCutChar::showEvent(QShowEvent* event) {
   OnActivate();
+  FitToTexts(this);
   QDialog::showEvent(event);
 }
 

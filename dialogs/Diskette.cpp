@@ -53,6 +53,7 @@ TfrmDisk::TfrmDisk(QWidget* parent) : QDialog(parent) {
 
 void TfrmDisk::showEvent(QShowEvent* event) {
   OnActivate();
+  FitToTexts(this);
   QDialog::showEvent(event);
 }
 

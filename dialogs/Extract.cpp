@@ -119,6 +119,7 @@ TfrmExtract::TfrmExtract(QWidget* parent) : QDialog(parent) {
 
 void TfrmExtract::showEvent(QShowEvent* event) {
   OnActivate();
+  FitToTexts(this);
   QDialog::showEvent(event);
 }
 

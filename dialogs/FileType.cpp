@@ -39,6 +39,7 @@ TFrmFileType::TFrmFileType(Prompts& prompts, QWidget* parent) : QDialog(parent),
 
 void TFrmFileType::showEvent(QShowEvent* event) {
   OnActivate();
+  FitToTexts(this);
   QDialog::showEvent(event);
 }
 

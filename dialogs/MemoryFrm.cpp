@@ -40,7 +40,7 @@ TMemory::TMemory(QWidget* parent) : QDialog(parent), Subkey(MemoryReg.KeyMemory)
   lblMaxAllowedRAM = new QLabel(this);
   lblMaxAllowedRAM->setObjectName("lblMaxAllowedRAM");
   lblMaxAllowedRAM->setWordWrap(true);
-  lblMaxAllowedRAM->setFixedWidth(293);
+  lblMaxAllowedRAM->setMinimumWidth(293);
 
   txtMaxAllowedFile = PercentBox("txtMaxAllowedFile", this);
   UpDown2 = new UpDown(txtMaxAllowedFile, kLowestPercent, kMostFilePercent, this);
@@ -93,6 +93,7 @@ TMemory::TMemory(QWidget* parent) : QDialog(parent), Subkey(MemoryReg.KeyMemory)
 
 void TMemory::showEvent(QShowEvent* event) {
   OnActivate();
+  FitToTexts(this);
   QDialog::showEvent(event);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QApplication>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPalette>
 #include <QString>
@@ -24,4 +25,10 @@ inline void PaintBox(QLineEdit* box, BoxColour colour) {
   QPalette palette = box->palette();
   palette.setColor(QPalette::Base, ColourOf(colour));
   box->setPalette(palette);
+}
+
+// Sizes a dialog to the texts it has just taken, before its window appears, so that it opens
+// at its final size, centred, instead of growing after it is on screen.
+inline void FitToTexts(QWidget* dialog) {
+  if (dialog->layout() != nullptr) dialog->layout()->activate();
 }
