@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Times Slivver's engine against GNU coreutils on the same 1 GiB file of random bytes, runs
+# alternating, and prints the median wall times, their ratio and Slivver's peak memory.
+#
+#   bench/compare.sh            # builds slivver_bench in build-bench (Release) first
+#   RUNS=11 bench/compare.sh    # runs per side (default 7, at least 5)
+#   SLIVVER_BENCH=/path/to/slivver_bench bench/compare.sh   # use a built harness
+#   BENCH_DIR=/somewhere bench/compare.sh   # where the temporary folder goes (default TMPDIR)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+runs="${RUNS:-7}"
+size=$((1024 * 1024 * 1024))
+
+bench="${SLIVVER_BENCH:-}"
+if [ -z "$bench" ]; then
+  cmake -S "$root" -B "$root/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DSLIVVER_GUI=OFF -DSLIVVER_TESTS=OFF >/dev/null
+  cmake --build "$root/build-bench" --target slivver_bench >/dev/null
+  bench="$root/build-bench/bench/slivver_bench"
+fi
+
+work="$(mktemp -d "${BENCH_DIR:-${TMPDIR:-/tmp}}/slivver-bench-XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+echo "Making $size bytes of random data in $work ..."
+head -c "$size" /dev/urandom >"$work/big.bin"
+sync
+
+now() { date +%s.%N; }
+
+# Runs a command and prints its wall time in seconds; its peak resident memory in KiB goes
+# to the file named by $2 when /usr/bin/time is there.
+timed() {
+  local rssfile="$1"
+  shift
+  local start end
+  start="$(now)"
+  if [ -x /usr/bin/time ]; then
+    /usr/bin/time -f '%M' -o "$rssfile" "$@" >/dev/null
+  else
+    "$@" >"$rssfile.out"
+    sed -n 's/.*peak_rss_kib=\([0-9]*\).*/\1/p' "$rssfile.out" >"$rssfile"
+  fi
+  end="$(now)"
+  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f\n", b - a }'
+}
+
+median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+
+# A fresh, empty output folder, with what an earlier run wrote already on disk.
+fresh() {
+  rm -rf "$work/out"
+  mkdir "$work/out"
+  sync
+}
+
+declare -a report
+
+# case name, slivver command, gnu command (both run inside a fresh $work/out)
+compare() {
+  local name="$1" slivver="$2" gnu="$3"
+  local s_times=() g_times=() peaks=()
+  for ((i = 1; i <= runs; i++)); do
+    fresh
+    s_times+=("$(timed "$work/rss" bash -c "$slivver")")
+    peaks+=("$(cat "$work/rss")")
+    fresh
+    g_times+=("$(timed "$work/rss" bash -c "$gnu")")
+  done
+  local s_med g_med s_min g_min peak
+  s_med="$(printf '%s\n' "${s_times[@]}" | median)"
+  g_med="$(printf '%s\n' "${g_times[@]}" | median)"
+  s_min="$(printf '%s\n' "${s_times[@]}" | sort -n | head -1)"
+  g_min="$(printf '%s\n' "${g_times[@]}" | sort -n | head -1)"
+  peak="$(printf '%s\n' "${peaks[@]}" | sort -n | tail -1)"
+  report+=("$(awk -v n="$name" -v s="$s_med" -v g="$g_med" -v a="$s_min" -v b="$g_min" \
+    -v p="$peak" 'BEGIN { printf "%-30s %9.3f %9.3f %7.3f %9.3f %9.3f %9.1f", n, s, g, s / g, a, b,
+      p / 1024 }')")
+  echo "  $name: slivver ${s_times[*]} | gnu ${g_times[*]} | peak KiB ${peaks[*]}"
+}
+
+# Under /usr/bin/time the peak is that of the measured command: bash -c execs a lone
+# command, so it is the harness itself (and for GNU, split or cat).
+echo "Runs per side: $runs (alternating)"
+compare "split 104857600 (11 pieces)" \
+  "exec '$bench' split '$work/big.bin' '$work/out/big.bin' 104857600" \
+  "cd '$work/out' && exec split -b 104857600 '$work/big.bin' x"
+compare "split 1457664 (737 pieces)" \
+  "exec '$bench' split '$work/big.bin' '$work/out/big.bin' 1457664" \
+  "cd '$work/out' && exec split -b 1457664 '$work/big.bin' x"
+
+mkdir -p "$work/series"
+"$bench" split "$work/big.bin" "$work/series/big.bin" 104857600 >/dev/null
+count="$(ls "$work/series" | wc -l)"
+pieces="$(for ((n = 1; n <= count; n++)); do printf "'%s' " "$work/series/big.bin.Slivved_$n"; done)"
+compare "join of the 100 MiB series" \
+  "exec '$bench' join '$work/series/big.bin' '$work/out/joined.bin'" \
+  "exec cat $pieces >'$work/out/joined.bin'"
+fresh
+"$bench" join "$work/series/big.bin" "$work/out/joined.bin" >/dev/null
+cmp "$work/big.bin" "$work/out/joined.bin"
+
+echo
+printf '%-30s %9s %9s %7s %9s %9s %9s\n' "case" "slivver s" "gnu s" "ratio" "min slv s" \
+  "min gnu s" "peak MiB"
+echo "(wall times are medians unless marked min; ratio = slivver / gnu of the medians;"
+echo " peak MiB = largest peak resident memory of the Slivver runs)"
+printf '%s\n' "${report[@]}"

@@ -1,0 +1,86 @@
+// Runs the transfer engine without a window, for timing and memory against GNU split and
+// cat (bench/compare.sh).
+//
+//   slivver_bench split <big file> <pieces base path> <piece size>
+//   slivver_bench join <pieces base path> <target>
+//
+// Uses the default memory limits (10 % of the RAM, 100 % of a piece). Prints the result
+// code, the wall time of the call and the peak resident memory of the process.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "common/numbers.h"
+#include "engine/convert.h"
+#include "texts/help.h"
+
+namespace {
+
+constexpr const char* kEnding = ".Slivved_";
+constexpr int32_t kRamPercent = 10;
+constexpr int32_t kFilePercent = 100;
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: slivver_bench split <big file> <pieces base> <piece size>\n"
+               "       slivver_bench join <pieces base> <target>\n");
+  return 2;
+}
+
+int32_t PlanAndSplit(Convert& convert, const std::string& big, const std::string& base,
+                     int64_t pieceSize) {
+  const int64_t size = Convert::FileSize(big);
+  if (size < 0 || pieceSize <= 0) return kBigFileUnreadable;
+  convert.BigFilePath = big;
+  convert.PieceBasePath = base;
+  convert.PieceSizes.assign(1, 0);
+  for (int64_t left = size; left > 0; left -= pieceSize) {
+    convert.PieceSizes.push_back(left < pieceSize ? left : pieceSize);
+  }
+  convert.PieceCount = static_cast<int32_t>(convert.PieceSizes.size() - 1);
+  SplitOffset = 0;
+  SplitLength = SplitLimit = size;
+  return convert.Split(kRamPercent, kFilePercent, kEnding, 2, false, false, false, false, false, 0);
+}
+
+int32_t CountAndJoin(Convert& convert, const std::string& base, const std::string& target) {
+  convert.BigFilePath = target;
+  convert.PieceBasePath = base;
+  convert.PieceSizes.assign(1, 0);
+  for (int32_t n = 1;; ++n) {
+    const int64_t size = Convert::FileSize(base + kEnding + NumberText(n));
+    if (size < 0) break;
+    convert.PieceSizes.push_back(size);
+  }
+  convert.PieceCount = static_cast<int32_t>(convert.PieceSizes.size() - 1);
+  return convert.Join(kRamPercent, kFilePercent, kEnding, 2, false);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  const std::string command = argv[1];
+  Help().FillTexts(kEnding);
+  Convert convert;  // no window: nothing is shown, every question is declined
+
+  const auto start = std::chrono::steady_clock::now();
+  int32_t result;
+  if (command == "split" && argc == 5) {
+    result = PlanAndSplit(convert, argv[2], argv[3], ReadNumber(argv[4]));
+  } else if (command == "join" && argc == 4) {
+    result = CountAndJoin(convert, argv[2], argv[3]);
+  } else {
+    return Usage();
+  }
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("result=%d pieces=%d seconds=%.3f peak_rss_kib=%ld\n", result, convert.PieceCount,
+              elapsed.count(), usage.ru_maxrss);
+  return result == kDone || result == kSinglePiece ? 0 : 1;
+}
