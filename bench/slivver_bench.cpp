@@ -1,7 +1,7 @@
 // Runs the transfer engine without a window, for timing and memory against GNU split and
 // cat (bench/compare.sh).
 //
-//   slivver_bench split <big file> <pieces base path> <piece size>
+//   slivver_bench split <big file> <pieces base path> <piece size> [cut code]
 //   slivver_bench join <pieces base path> <target>
 //
 // Uses the default memory limits (10 % of the RAM, 100 % of a piece). Prints the result
@@ -25,13 +25,14 @@ constexpr int32_t kFilePercent = 100;
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: slivver_bench split <big file> <pieces base> <piece size>\n"
+               "usage: slivver_bench split <big file> <pieces base> <piece size> [cut code]\n"
                "       slivver_bench join <pieces base> <target>\n");
   return 2;
 }
 
+// A cut code of -1 splits without cut-at-character.
 int32_t PlanAndSplit(Convert& convert, const std::string& big, const std::string& base,
-                     int64_t pieceSize) {
+                     int64_t pieceSize, int32_t cutCode) {
   const int64_t size = Convert::FileSize(big);
   if (size < 0 || pieceSize <= 0) return kBigFileUnreadable;
   convert.BigFilePath = big;
@@ -43,7 +44,8 @@ int32_t PlanAndSplit(Convert& convert, const std::string& big, const std::string
   convert.PieceCount = static_cast<int32_t>(convert.PieceSizes.size() - 1);
   SplitOffset = 0;
   SplitLength = SplitLimit = size;
-  return convert.Split(kRamPercent, kFilePercent, kEnding, 2, false, false, false, false, false, 0);
+  return convert.Split(kRamPercent, kFilePercent, kEnding, 2, false, false, false, false,
+                       cutCode >= 0, cutCode);
 }
 
 int32_t CountAndJoin(Convert& convert, const std::string& base, const std::string& target) {
@@ -69,8 +71,9 @@ int main(int argc, char** argv) {
 
   const auto start = std::chrono::steady_clock::now();
   int32_t result;
-  if (command == "split" && argc == 5) {
-    result = PlanAndSplit(convert, argv[2], argv[3], ReadNumber(argv[4]));
+  if (command == "split" && (argc == 5 || argc == 6)) {
+    const int32_t cutCode = argc == 6 ? static_cast<int32_t>(ReadNumber(argv[5])) : -1;
+    result = PlanAndSplit(convert, argv[2], argv[3], ReadNumber(argv[4]), cutCode);
   } else if (command == "join" && argc == 4) {
     result = CountAndJoin(convert, argv[2], argv[3]);
   } else {

@@ -25,7 +25,7 @@ Convert::Step Convert::MovePiece(int32_t j, Request& request) {
     const int64_t count = last ? PieceSizes[j] - done : BlockSize;
     int64_t moved = 0;
     const bool scan = last && request.splitting && request.cutOn && j < PieceCount;
-    const Step step = scan ? MoveScannedBlock(j, count, request, moved, cutFound)
+    const Step step = scan ? MoveScannedBlock(j, done, count, request, moved, cutFound)
                            : MoveBlock(count, request, moved);
     if (step) return step;
     done += moved;
@@ -82,58 +82,60 @@ Convert::Step Convert::MoveBlock(int64_t count, Request& request, int64_t& moved
   return std::nullopt;
 }
 
-Convert::Step Convert::MoveScannedBlock(int32_t j, int64_t count, Request& request, int64_t& moved,
-                                        bool& cutFound) {
+Convert::Step Convert::MoveScannedBlock(int32_t j, int64_t done, int64_t count, Request& request,
+                                        int64_t& moved, bool& cutFound) {
   TransferWindow& window = Window();
-  window.SetStatus(1, Text(234));
-  // The whole final block has to be in memory: the cut is its last matching byte.
+  // The block streams through the buffer a slice at a time, remembering where the chosen
+  // byte last occurred; the bytes after it are then cut off the piece again and read anew
+  // for the next one. So even a piece-sized block needs no more memory than a slice.
   int64_t got = 0;
+  int64_t lastMatch = -1;  // index in the block
   while (got < count) {
     const int64_t slice = std::min(count - got, kSlice);
+    window.SetStatus(1, Text(234));
     platform::Error error;
-    const int64_t read = readHandle_->Read(buffer_.Data() + got, slice, &error);
+    const int64_t read = readHandle_->Read(buffer_.Data(), slice, &error);
     if (Step step = AskRetry(read, true, request.ramPercent, request.filePercent)) return step;
+    bytesMoved_ = read;
+    // The block's first byte is never a cut: a piece always keeps at least one byte.
+    const int64_t from = got == 0 ? 1 : 0;
+    if (read > from) {
+      const int64_t at = LastIndexOf(buffer_.Data() + from, read - from, request.cutCode);
+      if (at >= 0) lastMatch = got + from + at;
+    }
+    ShowProgress(writtenThisRun_ + got + read / 2);
+    window.PumpMessages();
+    window.SetStatus(1, Text(235));
+    if (read > 0) {
+      const int64_t put = writeHandle_->Write(buffer_.Data(), read, &error);
+      if (Step step =
+              AskRetry(put == read ? put : -1, false, request.ramPercent, request.filePercent)) {
+        return step;
+      }
+    }
     got += read;
     if (read < slice) break;
     if (got < count) window.PumpMessages();
   }
-  bytesMoved_ = got;
-  ShowProgress(writtenThisRun_ + got / 2);
-  window.PumpMessages();
 
-  const int64_t cutBack = FindCutBack(buffer_.Data(), got, request.cutCode);
-  if (cutBack >= 0) {
-    CutBack = static_cast<int32_t>(cutBack);
-    PieceSizes[j] -= cutBack;
-    PieceSizes[j + 1] += cutBack;
-    platform::Error error;
-    const bool back = bigHandle_.SeekRelative(-cutBack, &error);
-    if (Step step = AskRetry(back ? 0 : -1, true, request.ramPercent, request.filePercent)) {
-      return step;
-    }
-    if (request.freeSpace) stillToPlace_ += cutBack;
-    got -= cutBack;
-    cutFound = true;
-  }
-
-  window.SetStatus(1, Text(235));
-  if (Step step = WriteFromBuffer(got, request)) return step;
   moved = got;
-  return std::nullopt;
-}
-
-Convert::Step Convert::WriteFromBuffer(int64_t count, Request& request) {
-  int64_t put = 0;
-  while (put < count) {
-    const int64_t slice = std::min(count - put, kSlice);
-    platform::Error error;
-    const int64_t written = writeHandle_->Write(buffer_.Data() + put, slice, &error);
-    if (Step step = AskRetry(written == slice ? written : -1, false, request.ramPercent,
-                             request.filePercent)) {
-      return step;
-    }
-    put += slice;
-    if (put < count) Window().PumpMessages();
+  if (lastMatch < 0) return std::nullopt;
+  const int64_t cutBack = got - 1 - lastMatch;
+  CutBack = static_cast<int32_t>(cutBack);
+  cutFound = true;
+  if (cutBack == 0) return std::nullopt;
+  PieceSizes[j] -= cutBack;
+  PieceSizes[j + 1] += cutBack;
+  if (request.freeSpace) stillToPlace_ += cutBack;
+  platform::Error error;
+  const bool cut = pieceHandle_.Truncate(done + got - cutBack, &error);
+  if (Step step = AskRetry(cut ? 0 : -1, false, request.ramPercent, request.filePercent)) {
+    return step;
   }
+  const bool back = bigHandle_.SeekRelative(-cutBack, &error);
+  if (Step step = AskRetry(back ? 0 : -1, true, request.ramPercent, request.filePercent)) {
+    return step;
+  }
+  moved = got - cutBack;
   return std::nullopt;
 }

@@ -109,8 +109,8 @@ class Convert {
   void EraseMedium();
   Step MovePiece(int32_t j, Request& request);
   Step MoveBlock(int64_t count, Request& request, int64_t& moved);
-  Step MoveScannedBlock(int32_t j, int64_t count, Request& request, int64_t& moved, bool& cutFound);
-  Step WriteFromBuffer(int64_t count, Request& request);
+  Step MoveScannedBlock(int32_t j, int64_t done, int64_t count, Request& request, int64_t& moved,
+                        bool& cutFound);
   // Called with the result of every read and write (negative: failed).
   Step AskRetry(int64_t result, bool wasRead, int32_t& ramPercent, int32_t& filePercent);
   Step StopCheck();

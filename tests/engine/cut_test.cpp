@@ -76,3 +76,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A piece-sized block of many MiB streams through the buffer in slices; the cut still falls
+// after the last match, wherever in the block it lies.
+TEST_F(EngineTest, CutsAPieceSizedBlockThatSpansManySlices) {
+  constexpr int64_t MiB = int64_t{1} << 20;
+  for (const int64_t last : {10 * MiB, 1 * MiB}) {
+    std::string bytes(static_cast<size_t>(21 * MiB), 'x');
+    bytes[static_cast<size_t>(1 * MiB)] = '\n';
+    bytes[static_cast<size_t>(last)] = '\n';
+    const std::string big = WriteFile("big.txt", bytes);
+    Plan(big, Path("big.txt"), {20 * MiB, 1 * MiB});
+    int32_t firstBlock = 0;
+    window.AtPump(window.pumps + 1, [&] { firstBlock = convert.BlockSize; });
+    ASSERT_EQ(SplitCutting(convert, '\n'), kDone);
+    EXPECT_EQ(firstBlock, 20 * MiB);
+    EXPECT_EQ(convert.PieceSizes[1], last + 1);
+    EXPECT_EQ(Convert::FileSize(PieceOf(Path("big.txt"), 1)), last + 1);
+    EXPECT_TRUE(Concatenated(Path("big.txt"), 2) == bytes);
+  }
+}
+
+}  // namespace
