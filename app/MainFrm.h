@@ -1,0 +1,297 @@
+#pragma once
+#include <QMainWindow>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/transfer_window.h"
+
+class Convert;
+class DialogRunner;
+class Help;
+class Prompts;
+class UpdReg;
+class SettingsError;
+class StatusPanels;
+class TFrmBaseSize;
+class QAction;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+
+// The main window. Every command starts here; a transfer reaches the window only through
+// TransferWindow. Widgets carry their designer names as member names and objectName.
+class TMain : public QMainWindow, public TransferWindow {
+  Q_OBJECT
+  friend class TMainPeer;  // tests read the private fields through it
+
+ public:
+  // Runs the creation steps with the given objects, so tests build a window of their own
+  // with scripted prompts and a settings file of their own.
+  TMain(Convert& convert, UpdReg& updReg, Help& help, Prompts& prompts, DialogRunner& dialogRunner,
+        QWidget* parent = nullptr);
+  ~TMain() override;
+
+  // The parameters as the process got them, the program's own path first.
+  void ProcessCommandLine(const std::vector<std::string>& parameters);
+  // True once Exit or the reset has ended the program (also before the event loop runs).
+  bool IsTerminating() const;
+
+  // Start-up and shutdown.
+  void FormCreate();
+  void ExitClick();
+  void OnClose();
+  void ClearRegistryClick();
+
+  // Control groups, the transfer lock and the busy display.
+  void EnableGroup(int group, bool on);
+  void LockForTransfer();
+  void UnlockAfterTransfer();
+  int16_t BeginBusy(const std::string& text);
+  void EndBusy(const std::string& text, int16_t cursor);
+  void ReportMissingFile(const std::string& path);
+  void ShowHintInStatus();
+  void OnMouseCircling();
+  void OnMouseMove(int x, int y);
+
+  // Size plan and base sizes.
+  bool MakeSizePlan(int32_t keep);
+  void ApplySizeMode();
+  void ShowBigFileSize(int unit);
+  void LoadBaseSizes();
+  void SmallerSizesLBClick();
+  void txtNewSizeChange();
+  void ApplyNewSizeClick();
+  void CBBaseSizeChange();
+  void ApplyBaseSizeClick();
+  void rbSizeFreeClick();
+  void rbSizeBaseClick();
+  void BigFileRB1Click();
+  void BigFileRB2Click();
+  void BigFileRB3Click();
+  void BigFileRB4Click();
+  void BigFileRB5Click();
+
+  // Languages.
+  void ApplyTexts();
+  void LanguageEnglishClick();
+  void LanguageSwedishClick();
+  void LanguageChanged();
+
+  // Commands that their own files define and connect.
+  void ChooseSplitAFileClick();
+  void FindPlaceToSmallFilesClick();
+  void DoSplitClick();
+  void CreateUnslivverFileClick();
+  void JoinFilesClick();
+  void FindPlaceToBigFileClick();
+  void DoJoinClick();
+  void StopBtnClick();
+  void MemoryUsageClick();
+  void RemoveSmallClick();
+  void RemoveBigClick();
+  void RemoveSelfClick();
+  void EraseFloppiesClick();
+  void ExtractClick();
+  void CutAtCharClick();
+  void ChooseFiletypeClick();
+  void HintClick();
+  void AboutClick();
+
+  // TransferWindow. ClearPieceList is also the plan's own list reset.
+  void SetProgressRange(int minimum, int maximum) override;
+  void SetProgress(int position) override;
+  void SetStatus(int panel, const std::string& text) override;
+  void ClearPieceList() override;
+  void AddPieceLine(const std::string& line) override;
+  void SelectPieceLine(int index) override;
+  void RepaintPieceList() override;
+  Answer MessageBox(const std::string& text, const std::string& caption, Buttons buttons,
+                    Icon icon) override;
+  void PumpMessages() override;
+  void ShowHourglass() override;
+  void RepaintMainWindow() override;
+
+  // The text of status panel 0 (hint) or 1 (message).
+  QString StatusText(int panel) const;
+
+  // Menu.
+  QMenu* File1 = nullptr;
+  QAction* ChooseSplitAFile = nullptr;
+  QAction* FindPlaceToSmallFiles = nullptr;
+  QAction* DoSplit = nullptr;
+  QAction* N1 = nullptr;
+  QAction* CreateUnslivverFile = nullptr;
+  QAction* N2 = nullptr;
+  QAction* JoinFiles = nullptr;
+  QAction* FindPlaceToBigFile = nullptr;
+  QAction* DoJoin = nullptr;
+  QAction* N3 = nullptr;
+  QAction* ClearRegistry = nullptr;
+  QAction* Exit = nullptr;
+  QMenu* ChangeOfDisk = nullptr;
+  QAction* ChangeAlways = nullptr;
+  QAction* ChangeSometimes = nullptr;
+  QAction* ChangeNever = nullptr;
+  QMenu* Memory1 = nullptr;
+  QAction* MemoryUsage = nullptr;
+  QMenu* Language1 = nullptr;
+  QAction* LanguageEnglish = nullptr;
+  QAction* LanguageSwedish = nullptr;
+  QMenu* Options = nullptr;
+  QAction* RemoveSmall = nullptr;
+  QAction* RemoveBig = nullptr;
+  QAction* RemoveSelf = nullptr;
+  QAction* EraseFloppies = nullptr;
+  QAction* N5 = nullptr;
+  QAction* Extract = nullptr;
+  QAction* CutAtChar = nullptr;
+  QAction* ChooseFiletype = nullptr;
+  QMenu* Help1 = nullptr;
+  QAction* Hint = nullptr;
+  QAction* About = nullptr;
+
+  // Speed bar.
+  QFrame* Bevel1 = nullptr;
+  QFrame* Bevel2 = nullptr;
+  QFrame* SpeedBar = nullptr;
+  QToolButton* SplitAFileBtn = nullptr;
+  QToolButton* FindPlaceToSmallFilesBtn = nullptr;
+  QToolButton* DoSplitBtn = nullptr;
+  QToolButton* SelfUnitBtn = nullptr;
+  QToolButton* JoinFilesBtn = nullptr;
+  QToolButton* FindPlaceToBigFileBtn = nullptr;
+  QToolButton* DoJoinBtn = nullptr;
+  QToolButton* StopBtn = nullptr;
+  QToolButton* ExitBtn = nullptr;
+  QToolButton* HintBtn = nullptr;
+
+  // The big file.
+  QGroupBox* BigFileGB = nullptr;
+  QLabel* lblBigFileName = nullptr;
+  QLabel* BigFileName = nullptr;
+  QLabel* lblBigFileSize = nullptr;
+  QLabel* BigFileSize = nullptr;
+  QRadioButton* BigFileRB1 = nullptr;
+  QRadioButton* BigFileRB2 = nullptr;
+  QRadioButton* BigFileRB3 = nullptr;
+  QRadioButton* BigFileRB4 = nullptr;
+  QRadioButton* BigFileRB5 = nullptr;
+
+  // The smaller files.
+  QGroupBox* ActualSizeGB = nullptr;
+  QLabel* lblSmallFileNames = nullptr;
+  QLabel* SmallFileNames = nullptr;
+  QLabel* BaseSizeHeadline = nullptr;
+  QComboBox* CBBaseSize = nullptr;
+  QRadioButton* rbSizeBase = nullptr;
+  QRadioButton* rbSizeFree = nullptr;
+  QPushButton* ApplyBaseSize = nullptr;
+  QLabel* lblNrFiles = nullptr;
+  QLabel* SmallerSize = nullptr;
+  QListWidget* SmallerSizesLB = nullptr;
+  QLabel* lblNewSize = nullptr;
+  QLineEdit* txtNewSize = nullptr;
+  QLabel* ChangeItem = nullptr;
+  QPushButton* ApplyNewSize = nullptr;
+
+  QProgressBar* PBar = nullptr;
+  StatusPanels* StatusBar = nullptr;
+
+  // The modal dialogs, created once with the window.
+  TFrmBaseSize* FrmBaseSize = nullptr;
+
+ protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // Widgets, menu and connections (MainFrm.cpp).
+  void BuildMenu();
+  void BuildSpeedBar(QWidget* client);
+  void BuildBigFileGroup(QWidget* client);
+  void BuildSmallFilesGroup(QWidget* client);
+  void ConnectHandlers();
+  void CreateDialogs();
+  void PlaceHintBtn();
+  int Scaled(int designPixels) const;
+
+  // Start-up reads that survive a faulty setting (MainFrm_startup.cpp).
+  void ReadStartupInt(const std::string& subkey, const char* name, int32_t& value,
+                      int32_t defaultValue);
+  void ReadStartupBool(const std::string& subkey, const char* name, bool& value, bool defaultValue);
+  void ReadStartupText(const std::string& subkey, const char* name, std::string& value,
+                       const std::string& defaultValue);
+  void NoteSettingsError(const SettingsError& error);
+  void ReportSettingsErrors();
+  void Terminate();
+
+  // The 22 controls of the transfer lock, in their order (MainFrm_groups.cpp).
+  void SetLockedControlEnabled(int index, bool enabled);
+  bool LockedControlEnabled(int index) const;
+
+  void SetHint(QWidget* widget, const std::string& hint);
+  void SetHint(QAction* action, const std::string& hint);
+  void ShowPieceCount();
+
+  Convert& convert_;
+  UpdReg& updReg_;
+  Help& help_;
+  Prompts& prompts_;
+  DialogRunner& dialogRunner_;
+
+  std::array<bool, 22> SavedEnabled{};
+  int32_t MaxRamPercent = 0;
+  int32_t MaxFilePercent = 0;
+  uint32_t SizeUnit = 0;
+  int32_t MainTop = 0;
+  int32_t MainLeft = 0;
+  int32_t BaseSizeIndex = 0;
+  int32_t PauseMode = 0;
+  int16_t SavedCursor = 0;
+  std::string AddedFileType;
+  std::string CurrentSubkey;
+  std::string SplitPath;
+  std::string JoinPath;
+  std::string StartFolder;
+  int32_t BaseSizeCount = 0;
+  std::vector<int64_t> BaseSizeValues;
+  std::vector<std::string> BaseSizeTexts;
+  bool UseFreeSpace = false;
+  bool RemoveSmallFiles = false;
+  bool RemoveBigFile = false;
+  bool RemoveSelfUnit = false;
+  bool EraseFloppyDisks = false;
+  bool CutEnabled = false;
+  bool PiecesOnRemovable = false;
+  int32_t ParamTotal = 0;
+  int32_t CutAscii = 0;
+  int32_t CutKeyBtn = 0;
+  std::string SelfUnitFilePath;
+  std::array<std::string, 7> OptionKeywords;
+  std::vector<std::string> SelectedFiles;
+  std::vector<std::string> SplitBases;
+  std::vector<int64_t> SelectedFileSizes;
+  std::vector<int32_t> SplitCounts;
+
+  // The long hint of whatever the pointer is over, from the latest status tip.
+  QString ApplicationHint;
+  // Settings errors met while the window is created, reported once each when it is done.
+  std::vector<std::string> PendingSettingsErrors;
+  std::set<std::string> ReportedSettingsErrors;
+  bool creating_ = false;
+  // Set once the program is on its way out, so closing the window does not exit twice.
+  bool terminating_ = false;
+};

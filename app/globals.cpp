@@ -1,0 +1,5 @@
+#include "app/globals.h"
+
+Convert TheConvert;
+Help TheHelp;
+UpdReg TheUpdReg;
