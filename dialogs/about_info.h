@@ -13,7 +13,9 @@ inline constexpr const char* kHomePage = "https://www.example.com/velund/";
 // The help page on the maker's site, opened when no local copy is found.
 inline constexpr const char* kProductWebFolder = "https://www.example.com/velund/slivver/";
 inline constexpr const char* kHelpPageName = "index.htm";
-inline constexpr const char* kHelpPageAddress = "https://www.example.com/velund/slivver/index.htm";
+inline std::string HelpPageWebAddress() {
+  return std::string(kProductWebFolder) + kHelpPageName;
+}
 
 struct MakerData {
   std::string name;

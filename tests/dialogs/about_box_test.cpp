@@ -14,6 +14,7 @@
 #include "dialog_test.h"
 #include "dialogs/About.h"
 #include "dialogs/about_info.h"
+#include "dialogs/help_page.h"
 #include "dialogs/shell_open.h"
 
 namespace fs = std::filesystem;
@@ -179,6 +180,22 @@ TEST_F(AboutBoxTest, InformationFileNameFollowsTheFolder) {
   EXPECT_EQ(InfoFilePath("/home/work"), "/home/work/Slivver_About.TXT");
   CurrentLanguage = 1;
   EXPECT_EQ(InfoFilePath("/home/work"), "/home/work/Slivver_Om.TXT");
+}
+
+TEST_F(AboutBoxTest, HelpPageOpensTheLocalCopyElseTheWebPage) {
+  ASSERT_FALSE(fs::exists(InstalledHelpFolder() + "index.htm"));
+  std::string startFolder = Dir();
+  OpenHelpPage(startFolder);
+  EXPECT_EQ(HelpPageWebAddress(), "https://www.example.com/velund/slivver/index.htm");
+  EXPECT_EQ(HelpPageWebAddress().rfind(kHomePage, 0), 0u) << "the page lies below the home page";
+  WriteFile("index.htm", "<html></html>");
+  OpenHelpPage(startFolder);
+  EXPECT_EQ(startFolder, Dir() + "/") << "the start folder keeps its one '/'";
+  EXPECT_EQ(opened, (std::vector<std::string>{HelpPageWebAddress(), Path("index.htm")}));
+
+  std::string root = "/";
+  OpenHelpPage(root);
+  EXPECT_EQ(root, "/");
 }
 
 TEST_F(AboutBoxTest, ExistingInformationFileIsEmptiedFirst) {
