@@ -9,8 +9,9 @@
 
 namespace {
 
+// A folder named index.htm opens for reading too, but is no page.
 bool Readable(const std::string& path) {
-  return platform::File::OpenRead(path).IsOpen();
+  return !platform::IsDirectory(path) && platform::File::OpenRead(path).IsOpen();
 }
 
 }  // namespace
