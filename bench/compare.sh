@@ -100,8 +100,8 @@ fresh
 cmp "$work/big.bin" "$work/out/joined.bin"
 
 echo
+echo "Wall times are medians unless marked min; ratio = slivver / gnu of the medians;"
+echo "peak MiB = largest peak resident memory of the Slivver runs."
 printf '%-30s %9s %9s %7s %9s %9s %9s\n' "case" "slivver s" "gnu s" "ratio" "min slv s" \
   "min gnu s" "peak MiB"
-echo "(wall times are medians unless marked min; ratio = slivver / gnu of the medians;"
-echo " peak MiB = largest peak resident memory of the Slivver runs)"
 printf '%s\n' "${report[@]}"
