@@ -20,7 +20,13 @@
 
 #include "app/speed_icons.h"
 #include "app/status_panels.h"
+#include "dialogs/About.h"
 #include "dialogs/BaseSize.h"
+#include "dialogs/CutCharacter.h"
+#include "dialogs/Diskette.h"
+#include "dialogs/Extract.h"
+#include "dialogs/FileType.h"
+#include "dialogs/MemoryFrm.h"
 #include "engine/convert.h"
 
 namespace {
@@ -364,8 +370,11 @@ void TMain::ConnectHandlers() {
 }
 
 void TMain::CreateDialogs() {
-  // The other dialogs (TAboutBox, TfrmDisk, TMemory, TFrmFileType, TfrmExtract, TfrmCutChar)
-  // are created here, in that order around the base size editor, when their commands are
-  // connected to the window.
+  AboutBox = new TAboutBox(this);
+  frmDisk = new TfrmDisk(this);
+  Memory = new TMemory(this);
   FrmBaseSize = new TFrmBaseSize(this);
+  FrmFileType = new TFrmFileType(prompts_, this);
+  frmExtract = new TfrmExtract(this);
+  frmCutChar = new TfrmCutChar(this);
 }

@@ -16,7 +16,13 @@ class Prompts;
 class UpdReg;
 class SettingsError;
 class StatusPanels;
+class TAboutBox;
 class TFrmBaseSize;
+class TFrmFileType;
+class TMemory;
+class TfrmCutChar;
+class TfrmDisk;
+class TfrmExtract;
 class QAction;
 class QComboBox;
 class QFrame;
@@ -210,7 +216,14 @@ class TMain : public QMainWindow, public TransferWindow {
   StatusPanels* StatusBar = nullptr;
 
   // The modal dialogs, created once with the window.
+  // The seven dialogs, created once with the window, in the program's start-up order.
+  TAboutBox* AboutBox = nullptr;
+  TfrmDisk* frmDisk = nullptr;
+  TMemory* Memory = nullptr;
   TFrmBaseSize* FrmBaseSize = nullptr;
+  TFrmFileType* FrmFileType = nullptr;
+  TfrmExtract* frmExtract = nullptr;
+  TfrmCutChar* frmCutChar = nullptr;
 
  protected:
   bool event(QEvent* event) override;
