@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/list_box.h"
 #include "app/speed_icons.h"
 #include "app/status_panels.h"
 #include "dialogs/About.h"
@@ -86,6 +87,8 @@ TMain::TMain(Convert& convert, UpdReg& updReg, Help& help, Prompts& prompts,
     watched->setMouseTracking(true);
     watched->installEventFilter(this);
   }
+  // Its moves are its own; the speed bar under it would show the hourglass.
+  StopBtn->setAttribute(Qt::WA_NoMousePropagation);
 
   ConnectHandlers();
   FormCreate();
@@ -285,7 +288,7 @@ void TMain::BuildSmallFilesGroup(QWidget* client) {
   SmallerSize = Named(new QLabel(ActualSizeGB), "SmallerSize");
   // A long caption takes two lines rather than squeezing the columns beside it.
   SmallerSize->setWordWrap(true);
-  SmallerSizesLB = Named(new QListWidget(ActualSizeGB), "SmallerSizesLB");
+  SmallerSizesLB = Named(new ListBox(ActualSizeGB), "SmallerSizesLB");
   SmallerSizesLB->setUniformItemSizes(true);
   SmallerSizesLB->setMinimumSize(Scaled(70), Scaled(40));
   lblNrFiles = Named(new QLabel(ActualSizeGB), "lblNrFiles");
@@ -351,10 +354,7 @@ void TMain::ConnectHandlers() {
 
   // A click on a line, or moving through the lines with the keys; the transfer's own
   // selection of a line is neither.
-  connect(SmallerSizesLB, &QListWidget::itemClicked, this, [this] { SmallerSizesLBClick(); });
-  connect(SmallerSizesLB, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (row >= 0 && SmallerSizesLB->hasFocus()) SmallerSizesLBClick();
-  });
+  connect(SmallerSizesLB, &ListBox::rowClicked, this, &TMain::SmallerSizesLBClick);
   connect(txtNewSize, &QLineEdit::textChanged, this, &TMain::txtNewSizeChange);
   connect(ApplyNewSize, &QPushButton::clicked, this, &TMain::ApplyNewSizeClick);
   // Only a choice of the user's; the selection that loading the table makes is not one.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/list_box.h"
 #include "engine/transfer_window.h"
 
 class Convert;
@@ -115,6 +116,15 @@ class TMain : public QMainWindow, public TransferWindow {
   void HintClick();
   void AboutClick();
 
+  // Selection, split, join and the self-uniting file (MainFrm_files.cpp, MainFrm_split.cpp,
+  // MainFrm_join.cpp, MainFrm_selfunit.cpp). The command line and the options call them too.
+  // PrepareBigFile returns false when the size plan refused the file.
+  bool PrepareBigFile();
+  void DiscoverSeries();
+  void ReportOutcome(int32_t code, int successText, int pieceText);
+  void SelfUnitBtnClick();
+  void WriteSelfUnitFile(const std::string& path);
+
   // TransferWindow. ClearPieceList is also the plan's own list reset.
   void SetProgressRange(int minimum, int maximum) override;
   void SetProgress(int position) override;
@@ -206,7 +216,7 @@ class TMain : public QMainWindow, public TransferWindow {
   QPushButton* ApplyBaseSize = nullptr;
   QLabel* lblNrFiles = nullptr;
   QLabel* SmallerSize = nullptr;
-  QListWidget* SmallerSizesLB = nullptr;
+  ListBox* SmallerSizesLB = nullptr;
   QLabel* lblNewSize = nullptr;
   QLineEdit* txtNewSize = nullptr;
   QLabel* ChangeItem = nullptr;
@@ -254,6 +264,14 @@ class TMain : public QMainWindow, public TransferWindow {
   // The 22 controls of the transfer lock, in their order (MainFrm_groups.cpp).
   void SetLockedControlEnabled(int index, bool enabled);
   bool LockedControlEnabled(int index) const;
+
+  // Selection, split, join and the self-uniting file: connections and file dialogs that
+  // leave the working directory where the user confirmed (MainFrm_files.cpp).
+  void ConnectFileCommands();
+  std::optional<std::vector<std::string>> OpenFileDialog(const FileDialogRequest& request);
+  std::optional<std::string> SaveFileDialog(const FileDialogRequest& request);
+  void ShowPieceNames();
+  void EnableSelfUnitCommands(bool on);
 
   void SetHint(QWidget* widget, const std::string& hint);
   void SetHint(QAction* action, const std::string& hint);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/list_box.h"
 #include "common/numbers.h"
 #include "planning/base_sizes.h"
 #include "texts/help.h"
@@ -34,7 +35,7 @@ void SetHint(QWidget* widget, int n) {
 TFrmBaseSize::TFrmBaseSize(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FrmBaseSize"));
   lblList = Named(new QLabel(this), "lblList");
-  ListBox1 = Named(new QListWidget(this), "ListBox1");
+  ListBox1 = Named(new ListBox(this), "ListBox1");
   lblDescription = Named(new QLabel(this), "lblDescription");
   txtDescription = Named(new QLineEdit(this), "txtDescription");
   lblSize = Named(new QLabel(this), "lblSize");
@@ -65,10 +66,7 @@ TFrmBaseSize::TFrmBaseSize(QWidget* parent) : QDialog(parent) {
   grid->setSizeConstraint(QLayout::SetFixedSize);
 
   // A click on a row, or moving through the rows with the keys.
-  connect(ListBox1, &QListWidget::itemClicked, this, [this] { ListBox1Click(); });
-  connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (row >= 0 && ListBox1->hasFocus()) ListBox1Click();
-  });
+  connect(ListBox1, &ListBox::rowClicked, this, &TFrmBaseSize::ListBox1Click);
   connect(txtDescription, &QLineEdit::textChanged, this, &TFrmBaseSize::txtDescriptionChange);
   connect(txtSize, &QLineEdit::textChanged, this, &TFrmBaseSize::txtSizeChange);
   connect(UpdateBtn, &QPushButton::clicked, this, &TFrmBaseSize::UpdateBtnClick);

@@ -2,11 +2,11 @@
 #include <QDialog>
 #include <cstdint>
 
+#include "app/list_box.h"
 #include "settings/updreg.h"
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 
 // The base size editor. Every button writes the settings at once; there is no OK or Cancel,
@@ -18,7 +18,7 @@ class TFrmBaseSize : public QDialog {
   explicit TFrmBaseSize(QWidget* parent = nullptr);
 
   QLabel* lblList;
-  QListWidget* ListBox1;
+  ListBox* ListBox1;
   QLabel* lblDescription;
   QLineEdit* txtDescription;
   QLabel* lblSize;

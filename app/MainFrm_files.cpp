@@ -1,0 +1,278 @@
+// Choosing big files and series, the two place dialogs, the pieces' ending, and preparing a
+// big file or a series for the transfer.
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QToolButton>
+
+#include "app/MainFrm.h"
+#include "app/dialog_runner.h"
+#include "common/numbers.h"
+#include "dialogs/Diskette.h"
+#include "dialogs/FileType.h"
+#include "engine/convert.h"
+#include "engine/medium.h"
+#include "planning/file_selection.h"
+#include "planning/naming.h"
+#include "platform/files.h"
+#include "platform/listing.h"
+#include "platform/media.h"
+#include "settings/updreg.h"
+#include "texts/help.h"
+
+namespace {
+
+QString Q(const std::string& text) {
+  return QString::fromUtf8(text);
+}
+
+// Windows' file dialogs leave the working directory in the folder where the user confirmed,
+// and enter their start folder as they open, so a cancelled one leaves it there. Several
+// commands read the working directory right after a dialog.
+void EnterFolder(const std::string& folder) {
+  if (!folder.empty() && platform::IsDirectory(folder)) platform::ChangeWorkingDirectory(folder);
+}
+
+void EnterFolderOfChoice(const std::string& absolutePath) {
+  std::string folder = platform::FolderOf(absolutePath);
+  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  EnterFolder(folder);
+}
+
+}  // namespace
+
+void TMain::ConnectFileCommands() {
+  connect(ChooseSplitAFile, &QAction::triggered, this, &TMain::ChooseSplitAFileClick);
+  connect(SplitAFileBtn, &QToolButton::clicked, this, &TMain::ChooseSplitAFileClick);
+  connect(FindPlaceToSmallFiles, &QAction::triggered, this, &TMain::FindPlaceToSmallFilesClick);
+  connect(FindPlaceToSmallFilesBtn, &QToolButton::clicked, this,
+          &TMain::FindPlaceToSmallFilesClick);
+  connect(DoSplit, &QAction::triggered, this, &TMain::DoSplitClick);
+  connect(DoSplitBtn, &QToolButton::clicked, this, &TMain::DoSplitClick);
+  connect(CreateUnslivverFile, &QAction::triggered, this, &TMain::CreateUnslivverFileClick);
+  connect(SelfUnitBtn, &QToolButton::clicked, this, &TMain::SelfUnitBtnClick);
+  connect(JoinFiles, &QAction::triggered, this, &TMain::JoinFilesClick);
+  connect(JoinFilesBtn, &QToolButton::clicked, this, &TMain::JoinFilesClick);
+  connect(FindPlaceToBigFile, &QAction::triggered, this, &TMain::FindPlaceToBigFileClick);
+  connect(FindPlaceToBigFileBtn, &QToolButton::clicked, this, &TMain::FindPlaceToBigFileClick);
+  connect(DoJoin, &QAction::triggered, this, &TMain::DoJoinClick);
+  connect(DoJoinBtn, &QToolButton::clicked, this, &TMain::DoJoinClick);
+  connect(StopBtn, &QToolButton::clicked, this, &TMain::StopBtnClick);
+  connect(ChooseFiletype, &QAction::triggered, this, &TMain::ChooseFiletypeClick);
+}
+
+std::optional<std::vector<std::string>> TMain::OpenFileDialog(const FileDialogRequest& request) {
+  std::optional<std::vector<std::string>> chosen = prompts_.OpenFiles(request);
+  if (!chosen || chosen->empty()) {
+    EnterFolder(request.startFolder);
+    return std::nullopt;
+  }
+  // Names are fixed before the working directory moves, so a relative one keeps its meaning.
+  for (std::string& path : *chosen) path = AbsolutePath(path);
+  EnterFolderOfChoice(chosen->front());
+  return chosen;
+}
+
+std::optional<std::string> TMain::SaveFileDialog(const FileDialogRequest& request) {
+  std::optional<std::string> chosen = prompts_.SaveFile(request);
+  if (!chosen || chosen->empty()) {
+    EnterFolder(request.startFolder);
+    return std::nullopt;
+  }
+  std::string path = AbsolutePath(*chosen);
+  EnterFolderOfChoice(path);
+  return path;
+}
+
+void TMain::ShowPieceNames() {
+  SmallFileNames->setText(Q(convert_.PieceBasePath + AddedFileType + "*"));
+}
+
+void TMain::EnableSelfUnitCommands(bool on) {
+  CreateUnslivverFile->setEnabled(on);
+  SelfUnitBtn->setEnabled(on);
+}
+
+void TMain::ChooseSplitAFileClick() {
+  SelectedFiles.clear();
+  SelectedFileSizes.clear();
+
+  FileDialogRequest request;
+  request.title = Text(37);
+  request.filter = Text(38);
+  request.startFolder = SplitPath;
+  request.multiple = true;
+  const auto names = OpenFileDialog(request);
+  if (!names) {
+    SetStatus(1, Text(76));
+    EnableGroup(0, false);
+    EnableGroup(1, false);
+    EnableGroup(5, false);
+    return;
+  }
+
+  FileSelection selection = ExpandBigFileNames(*names);
+  if (selection.SelectedFiles.empty()) {
+    // Nothing readable behind the names: the split must not run on the file shown before.
+    ReportMissingFile(names->front());
+    EnableGroup(0, false);
+    EnableGroup(1, false);
+    EnableGroup(5, false);
+    return;
+  }
+  SelectedFiles = std::move(selection.SelectedFiles);
+  SelectedFileSizes = std::move(selection.SelectedFileSizes);
+
+  convert_.BigFilePath = SelectedFiles.front();
+  convert_.BigFileBytes = SelectedFileSizes.front();
+  SplitOffset = 0;
+  SplitLength = convert_.BigFileBytes;
+  SplitLimit = convert_.BigFileBytes;
+  PrepareBigFile();
+}
+
+void TMain::JoinFilesClick() {
+  SelectedFiles.clear();
+  SelectedFileSizes.clear();
+
+  FileDialogRequest request;
+  request.title = Text(39);
+  request.filter = Text(40);
+  request.startFolder = JoinPath;
+  request.multiple = true;
+  const auto names = OpenFileDialog(request);
+  if (!names) {
+    for (int group = 0; group <= 3; ++group) EnableGroup(group, false);
+    EnableSelfUnitCommands(false);
+    return;
+  }
+  SelectedFiles = *names;
+  DiscoverSeries();
+}
+
+bool TMain::PrepareBigFile() {
+  BigFileName->setText(Q(convert_.BigFilePath));
+  ShowBigFileSize(static_cast<int>(SizeUnit));
+  convert_.PieceBasePath = convert_.BigFilePath;
+
+  SplitPath = platform::WorkingDirectory();
+  CurrentSubkey = updReg_.KeyPath;
+  updReg_.WriteTextValue(CurrentSubkey, "SplitPath", SplitPath);
+
+  convert_.PieceBasePath = JoinFolderAndName(JoinPath, FileNamePart(convert_.PieceBasePath));
+
+  const bool planned = MakeSizePlan(0);
+  if (planned) {
+    if (convert_.BigFileBytes > 0) {
+      ShowPieceNames();
+      EnableGroup(0, true);
+      EnableGroup(1, true);
+      EnableGroup(2, false);
+      EnableGroup(3, false);
+    }
+    EnableSelfUnitCommands(false);
+  }
+  return planned;
+}
+
+void TMain::DiscoverSeries() {
+  if (SelectedFiles.empty()) return;
+  convert_.CurrentPiecePath = SelectedFiles.front();
+  const std::string base = SeriesBase(convert_.CurrentPiecePath, AddedFileType);
+  convert_.PieceBasePath = base;
+  convert_.BigFilePath = base;
+  if (Convert::FileSize(convert_.CurrentPiecePath) == -1) {
+    ReportMissingFile(convert_.CurrentPiecePath);
+    return;
+  }
+
+  EnableSelfUnitCommands(false);
+  JoinPath = platform::WorkingDirectory();
+  CurrentSubkey = updReg_.KeyPath;
+  updReg_.WriteTextValue(CurrentSubkey, "JoinPath", JoinPath);
+  convert_.BigFilePath = JoinFolderAndName(SplitPath, FileNamePart(convert_.BigFilePath));
+  convert_.BigFileBytes = 0;
+  ClearPieceList();
+  ShowPieceNames();
+  convert_.CurrentPiecePath = PieceName(base, AddedFileType, 1);
+
+  PiecesOnRemovable = IsRemovableDrive(base);
+  if (PausesBeforePieces(PauseMode, PiecesOnRemovable)) {
+    // The pieces come one medium at a time, so only the user knows how many there are.
+    dialogRunner_.Exec(*frmDisk);
+    const int32_t count = DiskCount > 0 ? DiskCount : 0;
+    convert_.PieceCount = count;
+    convert_.PieceSizes.assign(static_cast<size_t>(count) + 1, 0);
+    for (int32_t i = 1; i <= count; ++i) AddPieceLine("?");
+  } else {
+    SavedCursor = BeginBusy(Text(72));
+    const SeriesOnDisk series = CountSeriesOnDisk(base, AddedFileType);
+    if (series.firstPieceMissing) {
+      ReportMissingFile(series.firstPiecePath);
+      return;
+    }
+    convert_.PieceCount = series.PieceCount;
+    convert_.PieceSizes = series.PieceSizes;
+    convert_.BigFileBytes = series.BigFileBytes;
+    convert_.CurrentPiecePath = PieceName(base, AddedFileType, series.PieceCount + 1);
+    for (int32_t i = 1; i <= series.PieceCount; ++i) {
+      AddPieceLine(NumberText(series.PieceSizes[static_cast<size_t>(i)]));
+    }
+  }
+
+  EnableGroup(0, false);
+  EnableGroup(1, false);
+  EnableGroup(2, true);
+  EnableGroup(3, true);
+  EnableGroup(4, false);
+  ShowPieceCount();
+  BigFileName->setText(Q(convert_.BigFilePath));
+  ShowBigFileSize(static_cast<int>(SizeUnit));
+  EndBusy(Text(41), SavedCursor);
+}
+
+void TMain::FindPlaceToSmallFilesClick() {
+  FileDialogRequest request;
+  request.title = Text(56);
+  request.filter = Text(58);
+  request.startFolder = JoinPath;
+  request.proposedName = FileNamePart(convert_.BigFilePath);
+  if (const auto chosen = SaveFileDialog(request)) {
+    if (*chosen != convert_.PieceBasePath) {
+      SetStatus(1, Text(77));
+      convert_.PieceBasePath = *chosen;
+    }
+  }
+  ShowPieceNames();
+  JoinPath = platform::WorkingDirectory();
+  CurrentSubkey = updReg_.KeyPath;
+  updReg_.WriteTextValue(CurrentSubkey, "JoinPath", JoinPath);
+}
+
+void TMain::FindPlaceToBigFileClick() {
+  FileDialogRequest request;
+  request.title = Text(57);
+  request.startFolder = SplitPath;
+  request.proposedName = FileNamePart(convert_.PieceBasePath);
+  if (const auto chosen = SaveFileDialog(request)) {
+    if (*chosen != convert_.BigFilePath) {
+      SetStatus(1, Text(77));
+      convert_.BigFilePath = *chosen;
+    }
+  }
+  BigFileName->setText(Q(convert_.BigFilePath));
+  SplitPath = platform::WorkingDirectory();
+  CurrentSubkey = updReg_.KeyPath;
+  updReg_.WriteTextValue(CurrentSubkey, "SplitPath", SplitPath);
+}
+
+void TMain::ChooseFiletypeClick() {
+  dialogRunner_.Exec(*FrmFileType);
+  CurrentSubkey = updReg_.KeyAddedFileType;
+  updReg_.ReadTextValue(CurrentSubkey, "AddedFileType", AddedFileType, kDefaultEnding);
+  ChooseFiletype->setChecked(AddedFileType != kDefaultEnding);
+  // The file dialogs' filters name the ending.
+  help_.FillTexts(AddedFileType);
+  ApplyTexts();
+  if (convert_.BigFileBytes > 0) ShowPieceNames();
+}

@@ -1,0 +1,50 @@
+#include "app/headless_prompts.h"
+
+#include <QDialog>
+
+namespace {
+
+const char* IconWord(Icon icon) {
+  switch (icon) {
+    case Icon::Information:
+      return "notice";
+    case Icon::Question:
+      return "question";
+    case Icon::Exclamation:
+      return "warning";
+    case Icon::Stop:
+      return "error";
+  }
+  return "message";
+}
+
+}  // namespace
+
+void HeadlessPrompts::Write(const std::string& line) {
+  std::fputs(("slivver: " + line + "\n").c_str(), out_);
+  std::fflush(out_);
+}
+
+Answer HeadlessPrompts::MessageBox(const std::string& text, const std::string& caption,
+                                   Buttons buttons, Icon icon) {
+  const bool question = buttons == Buttons::YesNo;
+  Write(std::string(IconWord(icon)) + ": " + caption + ": " + text +
+        (question ? " [answered No]" : ""));
+  return question ? Answer::No : Answer::Ok;
+}
+
+std::optional<std::vector<std::string>> HeadlessPrompts::OpenFiles(
+    const FileDialogRequest& request) {
+  Write("file dialog cancelled: " + request.title);
+  return std::nullopt;
+}
+
+std::optional<std::string> HeadlessPrompts::SaveFile(const FileDialogRequest& request) {
+  Write("file dialog cancelled: " + request.title);
+  return std::nullopt;
+}
+
+int HeadlessPrompts::Exec(QDialog& dialog) {
+  Write("dialog closed: " + dialog.objectName().toStdString());
+  return QDialog::Rejected;
+}
