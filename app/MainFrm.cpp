@@ -367,6 +367,7 @@ void TMain::ConnectHandlers() {
   connect(BigFileRB3, &QRadioButton::clicked, this, &TMain::BigFileRB3Click);
   connect(BigFileRB4, &QRadioButton::clicked, this, &TMain::BigFileRB4Click);
   connect(BigFileRB5, &QRadioButton::clicked, this, &TMain::BigFileRB5Click);
+  ConnectFileCommands();
 }
 
 void TMain::CreateDialogs() {

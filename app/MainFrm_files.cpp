@@ -196,7 +196,7 @@ void TMain::DiscoverSeries() {
   ShowPieceNames();
   convert_.CurrentPiecePath = PieceName(base, AddedFileType, 1);
 
-  PiecesOnRemovable = IsRemovableDrive(base);
+  PiecesOnRemovable = platform::IsRemovable(base);
   if (PausesBeforePieces(PauseMode, PiecesOnRemovable)) {
     // The pieces come one medium at a time, so only the user knows how many there are.
     dialogRunner_.Exec(*frmDisk);

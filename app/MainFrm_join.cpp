@@ -1,0 +1,95 @@
+// The join command: restores every selected series into the big files' folder.
+#include <QLabel>
+#include <QListWidget>
+#include <QToolButton>
+
+#include "app/MainFrm.h"
+#include "common/globals.h"
+#include "common/numbers.h"
+#include "engine/convert.h"
+#include "engine/medium.h"
+#include "planning/naming.h"
+#include "platform/files.h"
+#include "texts/help.h"
+
+void TMain::DoJoinClick() {
+  if (SelectedFiles.empty()) return;
+  SavedCursor = BeginBusy(Text(45));
+  const bool listEnabled = SmallerSizesLB->isEnabled();
+  SmallerSizesLB->setEnabled(true);
+  bool failed = false;
+
+  for (size_t i = 0; i < SelectedFiles.size(); ++i) {
+    convert_.CurrentPiecePath = SelectedFiles[i];
+    const std::string base = SeriesBase(convert_.CurrentPiecePath, AddedFileType);
+    convert_.PieceBasePath = base;
+    if (Convert::FileSize(convert_.CurrentPiecePath) == -1) {
+      ReportMissingFile(convert_.CurrentPiecePath);
+      RunResult = 1;
+      SmallerSizesLB->setEnabled(listEnabled);
+      return;
+    }
+    // The first series goes where the user placed it; the others take their pieces' name.
+    if (i > 0) convert_.BigFilePath = base;
+    JoinPath = platform::WorkingDirectory();
+    convert_.BigFilePath = JoinFolderAndName(SplitPath, FileNamePart(convert_.BigFilePath));
+    convert_.BigFileBytes = 0;
+    ClearPieceList();
+    ShowPieceNames();
+    convert_.CurrentPiecePath = PieceName(base, AddedFileType, 1);
+
+    if (PausesBeforePieces(PauseMode, PiecesOnRemovable)) {
+      // The number given when the first series was chosen serves every series.
+      const int32_t count = DiskCount > 0 ? DiskCount : 0;
+      convert_.PieceCount = count;
+      convert_.PieceSizes.assign(static_cast<size_t>(count) + 1, 0);
+      for (int32_t n = 1; n <= count; ++n) AddPieceLine("?");
+    } else {
+      SavedCursor = BeginBusy(Text(72));
+      const SeriesOnDisk series = CountSeriesOnDisk(base, AddedFileType);
+      if (series.firstPieceMissing) {
+        ReportMissingFile(series.firstPiecePath);
+        RunResult = 1;
+        SmallerSizesLB->setEnabled(listEnabled);
+        return;
+      }
+      convert_.PieceCount = series.PieceCount;
+      convert_.PieceSizes = series.PieceSizes;
+      convert_.BigFileBytes = series.BigFileBytes;
+      convert_.CurrentPiecePath = PieceName(base, AddedFileType, series.PieceCount + 1);
+      for (int32_t n = 1; n <= series.PieceCount; ++n) {
+        AddPieceLine(NumberText(series.PieceSizes[static_cast<size_t>(n)]));
+      }
+    }
+
+    ShowPieceCount();
+    BigFileName->setText(QString::fromUtf8(convert_.BigFilePath));
+    ShowBigFileSize(static_cast<int>(SizeUnit));
+
+    SavedCursor = BeginBusy(Text(45));
+    StopBtn->setEnabled(true);
+    LockForTransfer();
+    const int32_t result =
+        convert_.Join(MaxRamPercent, MaxFilePercent, AddedFileType, PauseMode, RemoveSmallFiles);
+    UnlockAfterTransfer();
+    StopBtn->setEnabled(false);
+    // A press that came after the transfer's last look at it must not stop the next series.
+    StopRequested = false;
+    SmallerSizesLB->setEnabled(listEnabled);
+
+    ReportOutcome(result, 78, 100);
+    // A calling program must learn of any failed series, not only of the last one.
+    if (result != kDone) failed = true;
+    RunResult = failed ? 1 : 0;
+
+    // The restored file is now the big file on display, and what an extraction works on.
+    convert_.BigFileBytes = Convert::FileSize(convert_.BigFilePath);
+    SplitOffset = 0;
+    SplitLength = convert_.BigFileBytes;
+    SplitLimit = convert_.BigFileBytes;
+    ShowBigFileSize(static_cast<int>(SizeUnit));
+  }
+
+  EnableGroup(2, false);
+  EnableGroup(3, false);
+}

@@ -1,0 +1,99 @@
+// The split command, the outcome report that split and join share, and the Stop button.
+#include <QAction>
+#include <QListWidget>
+#include <QToolButton>
+
+#include "app/MainFrm.h"
+#include "common/globals.h"
+#include "engine/convert.h"
+#include "engine/outcome.h"
+#include "platform/media.h"
+#include "texts/help.h"
+
+void TMain::ReportOutcome(int32_t code, int successText, int pieceText) {
+  const OutcomeReport report = DescribeOutcome(code, successText, pieceText);
+  if (report.showBox) prompts_.MessageBox(report.text, report.caption, Buttons::Ok, report.icon);
+  EndBusy(report.status, SavedCursor);
+  ShowPieceCount();
+}
+
+void TMain::StopBtnClick() {
+  StopRequested = true;
+}
+
+void TMain::DoSplitClick() {
+  SplitBases.clear();
+  SplitCounts.clear();
+  if (SelectedFiles.empty()) return;
+  bool failed = false;
+  int32_t result = kDone;
+
+  for (size_t i = 0; i < SelectedFiles.size(); ++i) {
+    convert_.BigFilePath = SelectedFiles[i];
+    // An active extraction applies to the first file only; the others are split whole.
+    if (!(ExtractOn && i == 0)) {
+      convert_.BigFileBytes = SelectedFileSizes[i];
+      SplitOffset = 0;
+    }
+    if (convert_.BigFileBytes == -1) {
+      ReportMissingFile(convert_.BigFilePath);
+      // A calling program must not take the unfinished command for a success.
+      RunResult = 1;
+      return;
+    }
+    SplitLength = convert_.BigFileBytes;
+    SplitLimit = convert_.BigFileBytes;
+
+    if (i > 0 && !PrepareBigFile()) {
+      // The plan has told why; a refused plan would only make thousands of empty pieces.
+      failed = true;
+      result = kDone;
+      RunResult = 1;
+      EnableGroup(0, false);
+      EnableGroup(1, false);
+      EnableGroup(5, false);
+      SplitBases.push_back(convert_.PieceBasePath);
+      SplitCounts.push_back(0);
+      continue;
+    }
+
+    SavedCursor = BeginBusy(Text(43));
+    const bool listEnabled = SmallerSizesLB->isEnabled();
+    SmallerSizesLB->setEnabled(true);
+    StopBtn->setEnabled(true);
+    LockForTransfer();
+
+    result =
+        convert_.Split(MaxRamPercent, MaxFilePercent, AddedFileType, PauseMode, UseFreeSpace,
+                       RemoveSmallFiles, RemoveBigFile, EraseFloppyDisks, CutEnabled, CutAscii);
+
+    if (result == kSinglePiece) {
+      ReportOutcome(kDone, 44, 99);
+      SetStatus(1, Text(111));
+    } else {
+      ReportOutcome(result, 44, 99);
+      if (result != kDone) failed = true;
+    }
+
+    UnlockAfterTransfer();
+    StopBtn->setEnabled(false);
+    // A press that came after the transfer's last look at it must not stop the next file.
+    StopRequested = false;
+    SmallerSizesLB->setEnabled(listEnabled);
+    RunResult = failed ? 1 : 0;
+    EnableGroup(0, false);
+    EnableGroup(1, false);
+    EnableGroup(5, false);
+    SplitBases.push_back(convert_.PieceBasePath);
+    SplitCounts.push_back(convert_.PieceCount);
+  }
+
+  if (failed || result == kSinglePiece) return;
+  EnableSelfUnitCommands(true);
+  // Pieces on a removable medium usually travel: the batch file should go with them.
+  if (platform::IsRemovable(SplitBases.back())) {
+    const Answer answer =
+        prompts_.MessageBox(Text(148) + "?", Text(171), Buttons::YesNo, Icon::Question);
+    if (answer == Answer::Yes) CreateUnslivverFileClick();
+  }
+}
