@@ -1,8 +1,116 @@
-#include "app/MainFrm.h"
+#include <QComboBox>
 
-// The one call site of the command line, after the window and its dialogs exist. Reading the
-// parameters and acting on them is the command line's own work, not done yet: for now the
-// window starts as if it had been given none.
+#include "app/MainFrm.h"
+#include "common/globals.h"
+#include "engine/convert.h"
+#include "planning/command_line.h"
+#include "planning/file_selection.h"
+#include "platform/files.h"
+#include "texts/help.h"
+
+// Runs after the window and all seven dialogs exist, so every question that the selection or
+// the split may ask can be asked.
 void TMain::ProcessCommandLine(const std::vector<std::string>& parameters) {
-  (void)parameters;
+  ParamTotal = parameters.empty() ? 0 : static_cast<int32_t>(parameters.size() - 1);
+  if (ParamTotal == 0) return;
+
+  const std::vector<CommandAction> actions = ReadCommandLine(parameters, AddedFileType);
+  std::copy(::OptionKeywords.begin(), ::OptionKeywords.end(), OptionKeywords.begin());
+  bool split = false;
+  bool minimize = false;
+  bool exit = false;
+  bool selfUnitFile = false;
+  SelectedFiles.clear();
+  SelectedFileSizes.clear();
+  // Whether the first entry was set up as a big file, so a base size row chosen later can
+  // plan it again; a discovered series keeps the sizes found on disk.
+  bool bigFileFirst = false;
+
+  // A named file that is not there ends the command line; the window stays for the user.
+  const auto reportMissing = [this](const std::string& pattern) {
+    ReportMissingFile(pattern);
+    RunResult = 1;
+  };
+
+  for (const CommandAction& action : actions) {
+    switch (action.kind) {
+      case CommandKind::kBigFile: {
+        // A pattern that selects nothing stops the run even when earlier options selected
+        // files: splitting only some of what was named must not end as a success.
+        const FileSelection found = MatchingFiles(action.value);
+        if (found.SelectedFiles.empty()) {
+          reportMissing(action.value);
+          return;
+        }
+        const bool first = SelectedFiles.empty();
+        SelectedFiles.insert(SelectedFiles.end(), found.SelectedFiles.begin(),
+                             found.SelectedFiles.end());
+        SelectedFileSizes.insert(SelectedFileSizes.end(), found.SelectedFileSizes.begin(),
+                                 found.SelectedFileSizes.end());
+        // Later options only add to the list: what the first entry set up stays set up.
+        if (!first) break;
+        bigFileFirst = true;
+        convert_.BigFilePath = SelectedFiles.front();
+        convert_.BigFileBytes = SelectedFileSizes.front();
+        SplitOffset = 0;
+        SplitLength = convert_.BigFileBytes;
+        SplitLimit = convert_.BigFileBytes;
+        PrepareBigFile();
+        break;
+      }
+      case CommandKind::kSmallFiles: {
+        const std::vector<std::string> pieces = MatchingFirstPieces(action.value, AddedFileType);
+        if (pieces.empty()) {
+          reportMissing(action.value);
+          return;
+        }
+        const bool first = SelectedFiles.empty();
+        for (const std::string& piece : pieces) {
+          SelectedFiles.push_back(piece);
+          // Kept parallel to SelectedFiles, so a split over a mixed selection never reads
+          // past the sizes.
+          SelectedFileSizes.push_back(platform::FileSize(piece));
+        }
+        // Taking a big file set up before for a piece would lose where its pieces go.
+        if (first) DiscoverSeries();
+        break;
+      }
+      case CommandKind::kBaseSize:
+        if (action.number >= 1 && action.number <= BaseSizeCount) {
+          // This run splits with the row asked for; the stored choice stays the user's.
+          BaseSizeIndex = static_cast<int32_t>(action.number - 1);
+          CBBaseSize->setCurrentIndex(BaseSizeIndex);
+          if (bigFileFirst && !UseFreeSpace && convert_.BigFileBytes > 0) MakeSizePlan(0);
+        }
+        break;
+      case CommandKind::kBadBaseSize:
+        prompts_.MessageBox(Text(243) + action.value, Text(90), Buttons::Ok, Icon::Stop);
+        RunResult = 1;
+        return;
+      case CommandKind::kSplit:
+        split = true;
+        break;
+      case CommandKind::kMinimize:
+        minimize = true;
+        break;
+      case CommandKind::kExit:
+        exit = true;
+        break;
+      case CommandKind::kSelfUnitFile:
+        SelfUnitFilePath = action.value;
+        selfUnitFile = true;
+        break;
+    }
+  }
+
+  if (!split) return;
+  if (minimize) {
+    showMinimized();
+  } else {
+    show();
+    repaint();
+  }
+  DoSplitClick();
+  if (selfUnitFile) WriteSelfUnitFile(SelfUnitFilePath);
+  if (exit) ExitClick();
 }

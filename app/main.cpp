@@ -1,22 +1,44 @@
+#include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
 
 #include "app/MainFrm.h"
 #include "app/application.h"
+#include "app/command_line_usage.h"
 #include "app/globals.h"
-#include "app/qt_prompts.h"
+#include "app/program_prompts.h"
+#include "app/unattended.h"
 #include "common/globals.h"
 
 int main(int argc, char** argv) {
-  QtPrompts prompts;
+  // Answered before any window or display is needed.
+  switch (FindInfoRequest(std::vector<std::string>(argv, argv + argc))) {
+    case InfoRequest::kHelp:
+      std::fputs(UsageText().c_str(), stdout);
+      return 0;
+    case InfoRequest::kVersion:
+      std::fputs(VersionText().c_str(), stdout);
+      return 0;
+    case InfoRequest::kNone:
+      break;
+  }
+  ChooseOffscreenWithoutDisplay();
+
+  ProgramPrompts prompts;
   try {
     SlivverApplication application(argc, argv, prompts);
     QApplication::setApplicationName(QStringLiteral("Slivver"));
     QApplication::setApplicationDisplayName(QStringLiteral("Slivver"));
+    prompts.SetUnattended(NobodyWatches());
     try {
       TMain window(TheConvert, TheUpdReg, TheHelp, prompts, prompts);
       window.ProcessCommandLine(std::vector<std::string>(argv, argv + argc));
+      if (prompts.Unattended()) {
+        // Nobody could ever end the message loop: the run ends with the command line.
+        ReportWindowOutcome(window);
+        return RunResult;
+      }
       // The command line may have ended the program already ("/exit").
       if (!window.IsTerminating()) {
         window.show();
@@ -24,6 +46,8 @@ int main(int argc, char** argv) {
       }
     } catch (const std::exception& error) {
       application.ReportException(error.what());
+      // The window or the command line did not finish: no caller may read that as success.
+      RunResult = 1;
     }
   } catch (const std::exception&) {
     // Without an application object there is nothing to show the error in.

@@ -1,0 +1,54 @@
+#include "app/command_line_usage.h"
+
+#include "common/globals.h"
+#include "planning/naming.h"
+#include "texts/help.h"
+
+InfoRequest FindInfoRequest(const std::vector<std::string>& parameters) {
+  for (size_t i = 1; i < parameters.size(); ++i) {
+    if (parameters[i] == "--help" || parameters[i] == "-h") return InfoRequest::kHelp;
+    if (parameters[i] == "--version") return InfoRequest::kVersion;
+  }
+  return InfoRequest::kNone;
+}
+
+std::string VersionText() {
+  Help().FillTexts(kDefaultEnding);
+  return Text(79) + " " + ProgramVersion + "\n";
+}
+
+std::string UsageText() {
+  return R"(Usage: slivver [FILE]... [OPTION]...
+
+Splits big files into smaller files (pieces) and restores them. Options select files and
+can split them without anybody at the window.
+
+  FILE                 a file to split, as /bigfile= with its full path; a file whose name
+                       ends in the pieces' ending and 1 (by default .Slivved_1) selects its
+                       series to restore, as /smallfiles= would; a name that is no
+                       readable file is ignored
+  /bigfile=PATTERN     selects every matching file to split, in the folder's order, and
+                       prepares the first; * and ? may stand in the name part
+  /smallfiles=PATTERN  selects every matching first piece and finds the first one's series
+  /basesize=N          uses row N (counted from 1) of the base size list for this run;
+                       a row that does not exist leaves the choice as it was
+  /split               splits every selected file after all parameters are read
+  /minimize            with /split: splits with the window minimized
+  /exit                with /split: ends the program after the split
+  /selfunitfile=PATH   with /split: writes the self-uniting batch file to PATH afterwards
+  --help               shows this text
+  --version            shows the version
+
+Keywords may be written in any case. Without /split, the window opens with the selection
+for you to go on. Without a display (neither DISPLAY nor WAYLAND_DISPLAY set) nobody can
+answer: every message goes to standard error, each question is answered No, and the
+program ends once the command line is done.
+
+Example:
+  slivver "/bigfile=/home/me/films/*.mkv" /basesize=9 /split /selfunitfile=SelfUnit.bat /exit
+
+Exit codes:
+  0  done (also when /split had nothing to split)
+  1  a named file is missing, a /basesize= value is not a whole number, or a split failed
+)";
+}

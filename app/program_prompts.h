@@ -1,0 +1,35 @@
+#pragma once
+#include "app/dialog_runner.h"
+#include "app/headless_prompts.h"
+#include "app/qt_prompts.h"
+#include "engine/prompts.h"
+
+// The program's prompts: the real dialogs while someone can see the windows, the headless
+// ones otherwise. Which it is becomes known only once the application object has chosen its
+// platform, after the object that reports its exceptions already needs prompts.
+class ProgramPrompts : public Prompts, public DialogRunner {
+ public:
+  void SetUnattended(bool unattended) { unattended_ = unattended; }
+  bool Unattended() const { return unattended_; }
+
+  Answer MessageBox(const std::string& text, const std::string& caption, Buttons buttons,
+                    Icon icon) override {
+    return Chosen().MessageBox(text, caption, buttons, icon);
+  }
+  std::optional<std::vector<std::string>> OpenFiles(const FileDialogRequest& request) override {
+    return Chosen().OpenFiles(request);
+  }
+  std::optional<std::string> SaveFile(const FileDialogRequest& request) override {
+    return Chosen().SaveFile(request);
+  }
+  int Exec(QDialog& dialog) override {
+    return unattended_ ? headless_.Exec(dialog) : qt_.Exec(dialog);
+  }
+
+ private:
+  Prompts& Chosen() { return unattended_ ? static_cast<Prompts&>(headless_) : qt_; }
+
+  QtPrompts qt_;
+  HeadlessPrompts headless_;
+  bool unattended_ = false;
+};
