@@ -1,0 +1,89 @@
+#pragma once
+#include <QAction>
+#include <QToolButton>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/main_window_fixture.h"
+#include "common/globals.h"
+#include "planning/naming.h"
+#include "platform/fault_seam.h"
+#include "platform/files.h"
+
+// A window started in the test's folder (so both working folders are that folder), on media
+// that are never removable unless a test says so, with files chosen through scripted dialogs.
+class CommandsTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    DiskCount = 0;
+    platform::seam::OverrideRemovable(
+        [](const std::string&) { return std::optional<bool>(false); });
+    platform::ChangeWorkingDirectory(Dir());
+  }
+  void TearDown() override {
+    MainWindowTest::TearDown();
+    platform::seam::Reset();
+    DiskCount = 0;
+    ExtractOn = false;
+    StopRequested = false;
+  }
+
+  // Starts the window and makes pieces of pieceSize bytes from the selected base size on.
+  TMain& Started(int64_t pieceSize = 0) {
+    TMain& w = Start();
+    w.show();
+    if (pieceSize > 0)
+      Peer().BaseSizeValues()[static_cast<size_t>(Peer().BaseSizeIndex())] = pieceSize;
+    // No pauses unless a test asks for them.
+    Peer().PauseMode() = 2;
+    return w;
+  }
+
+  std::string Folder(const std::string& name) {
+    std::filesystem::create_directories(Path(name));
+    return Path(name);
+  }
+
+  // Runs a menu item as the user would; it must be enabled.
+  void Use(QAction* item) {
+    ASSERT_TRUE(item->isEnabled()) << item->objectName().toStdString();
+    item->trigger();
+  }
+  void Press(QToolButton* button) {
+    ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+    button->click();
+  }
+
+  void ChooseBigFiles(std::vector<std::string> paths) {
+    dialogs.ExpectOpen(std::move(paths));
+    Use(W().ChooseSplitAFile);
+  }
+  void ChooseFirstPieces(std::vector<std::string> paths) {
+    dialogs.ExpectOpen(std::move(paths));
+    Use(W().JoinFiles);
+  }
+
+  // Writes the series base + ending + n for each given number, each a slice of bytes:
+  // piece n holds bytes [(n - 1) * size, n * size).
+  void WritePieces(const std::string& base, const std::string& bytes, size_t size,
+                   const std::vector<int>& numbers, const std::string& ending = kDefaultEnding) {
+    for (const int n : numbers) {
+      const std::string piece = bytes.substr(static_cast<size_t>(n - 1) * size, size);
+      const std::string path = PieceName(base, ending, n);
+      std::filesystem::path relative = std::filesystem::relative(path, Dir());
+      WriteFile(relative.string(), piece);
+    }
+  }
+
+  // The pieces base + ending + 1..count joined, as cat would.
+  static std::string Joined(const std::string& base, int count,
+                            const std::string& ending = kDefaultEnding) {
+    std::string bytes;
+    for (int n = 1; n <= count; ++n) bytes += ReadWholeFile(PieceName(base, ending, n));
+    return bytes;
+  }
+
+  static bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+};
