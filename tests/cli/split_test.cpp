@@ -1,0 +1,161 @@
+// Unattended splits started from the command line, checked against GNU split.
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/cli_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kPositionSaved = DwordValue("mainTop", 50) + DwordValue("mainLeft", 100);
+
+}  // namespace
+
+TEST_F(CliTest, PatternInCapitalsSplitsEveryMatchInListingOrderAndWritesTheBatchFile) {
+  WriteSettings({1000, 4096, 65536}, 1);
+  WriteRandomFile("one.bin", 10000, 1);
+  WriteRandomFile("two.bin", 3 * 4096, 2);
+  WriteRandomFile("three.bin", 5000, 3);
+  WriteFile("notes.txt", "not selected");
+
+  const ProgramRun run =
+      Run({"/BIGFILE=" + Path("*.bin"), "/Split", "/selfunitfile=SelfUnit.bat", "/EXIT"});
+
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  for (const char* name : {"one.bin", "two.bin", "three.bin"}) {
+    ExpectPiecesLikeGnuSplit(Path(name), Path(name), 4096);
+  }
+  EXPECT_TRUE(NamesContaining("notes.txt.").empty());
+  EXPECT_NE(Settings().find(kPositionSaved), std::string::npos) << Settings();
+
+  // The batch file joins the series in the order the folder lists the big files.
+  const std::string batch = ReadWholeFile(Path("SelfUnit.bat"));
+  EXPECT_EQ(batch.rfind("@echo off\r\n", 0), 0u);
+  size_t last = 0;
+  for (const auto& entry : fs::directory_iterator(Dir())) {
+    if (entry.path().extension() != ".bin") continue;
+    const std::string name = entry.path().filename().string();
+    const size_t at = batch.find("copy/b \"" + name + ".Slivved_1\" + \"" + name +
+                                 ".Slivved_2\" \"" + name + "\"");
+    ASSERT_NE(at, std::string::npos) << name;
+    EXPECT_GT(at, last) << name << " is out of the folder's order";
+    last = at;
+  }
+}
+
+TEST_F(CliTest, PiecesFolderThatCannotExistFailsWithExitCodeOne) {
+  WriteFile("plain.txt", "a file, so nothing can be below it");
+  WriteSettings({4096}, 0, Section("Path") + TextValue("JoinPath", Path("plain.txt/pieces")));
+  WriteRandomFile("big.bin", 10000);
+
+  const ProgramRun run = Run({"/bigfile=big.bin", "/split", "/exit"});
+
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.err.find("Could not create smaller file number 1"), std::string::npos) << run.err;
+  EXPECT_TRUE(NamesContaining(".Slivved_").empty());
+  EXPECT_NE(Settings().find(kPositionSaved), std::string::npos);
+}
+
+TEST_F(CliTest, BareFileIsSplitLikeTheBigFileOptionWithItsFullPath) {
+  WriteSettings({1000, 3000}, 1);
+  WriteRandomFile("big.bin", 10000);
+
+  for (const std::string& parameter : {std::string("big.bin"), "/bigfile=" + Path("big.bin")}) {
+    SCOPED_TRACE(parameter);
+    const ProgramRun run = Run({parameter, "/split", "/exit"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    ExpectPiecesLikeGnuSplit(Path("big.bin"), Path("big.bin"), 3000);
+    for (const std::string& name : NamesContaining(".Slivved_")) fs::remove(Path(name));
+  }
+}
+
+TEST_F(CliTest, BareNameOfNoFileIsIgnored) {
+  const ProgramRun run = Run({"nothing.bin", "/split", "/exit"});
+
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err.find("File is missing"), std::string::npos) << run.err;
+  EXPECT_TRUE(NamesContaining(".Slivved_").empty());
+  EXPECT_NE(Settings().find(kPositionSaved), std::string::npos);
+}
+
+struct FoundSeries {
+  const char* name;
+  const char* ending;  // empty: the default ending, not stored
+};
+void PrintTo(const FoundSeries& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class BareFirstPieceTest : public CliTest, public testing::WithParamInterface<FoundSeries> {};
+
+TEST_P(BareFirstPieceTest, FindsItsSeriesAndASplitLeavesThePiecesAlone) {
+  const std::string ending = *GetParam().ending ? GetParam().ending : ".Slivved_";
+  WriteSettings({4096}, 0,
+                *GetParam().ending
+                    ? Section("AddedFileType") + TextValue("AddedFileType", GetParam().ending)
+                    : std::string());
+  fs::create_directory(Path("pieces"));
+  const std::vector<std::string> pieces{
+      WriteRandomFile("pieces/movie.avi" + ending + "1", 3000, 1),
+      WriteRandomFile("pieces/movie.avi" + ending + "2", 3000, 2),
+      WriteRandomFile("pieces/movie.avi" + ending + "3", 1234, 3)};
+  std::vector<std::string> before;
+  for (const std::string& piece : pieces) before.push_back(ReadWholeFile(piece));
+
+  const ProgramRun found = Run({"pieces/movie.avi" + ending + "1"});
+  EXPECT_EQ(found.exitCode, 0) << found.err;
+  EXPECT_NE(found.err.find("Ready to restore the file(s)!"), std::string::npos) << found.err;
+  EXPECT_NE(found.err.find("Nr. of files: 3"), std::string::npos) << found.err;
+
+  // A series is no big file: the split refuses to write over its first piece.
+  const ProgramRun split = Run({"pieces/movie.avi" + ending + "1", "/split", "/exit"});
+  EXPECT_EQ(split.exitCode, 1) << split.err;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    EXPECT_EQ(ReadWholeFile(pieces[i]), before[i]) << pieces[i];
+  }
+  EXPECT_TRUE(NamesContaining(ending).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, BareFirstPieceTest,
+                         testing::Values(FoundSeries{"DefaultEnding", ""},
+                                         FoundSeries{"StoredEnding", ".part_"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct BaseSizeCase {
+  const char* name;
+  std::vector<std::string> parameters;  // "FILE" stands for the big file
+  int64_t pieceSize;
+};
+void PrintTo(const BaseSizeCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class BaseSizeOptionTest : public CliTest, public testing::WithParamInterface<BaseSizeCase> {};
+
+TEST_P(BaseSizeOptionTest, SplitsWithTheRowAskedForWithoutStoringIt) {
+  WriteSettings({1000, 2000, 3000, 4000}, 1);
+  WriteRandomFile("big.bin", 10000);
+  std::vector<std::string> parameters;
+  for (const std::string& word : GetParam().parameters) {
+    parameters.push_back(word == "FILE" ? "/bigfile=" + Path("big.bin") : word);
+  }
+
+  const ProgramRun run = Run(parameters);
+
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  ExpectPiecesLikeGnuSplit(Path("big.bin"), Path("big.bin"), GetParam().pieceSize);
+  EXPECT_NE(Settings().find(DwordValue("BaseSizeIndex", 1)), std::string::npos) << Settings();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BaseSizeOptionTest,
+    testing::Values(
+        BaseSizeCase{"ZeroKeepsTheRow", {"FILE", "/basesize=0", "/split"}, 2000},
+        BaseSizeCase{"AboveTheRowsKeepsTheRow", {"FILE", "/basesize=5", "/split"}, 2000},
+        BaseSizeCase{"ThirdRowAfterTheFile", {"FILE", "/basesize=3", "/split"}, 3000},
+        BaseSizeCase{"FourthRowBeforeTheFile", {"/BaseSize=4", "FILE", "/split"}, 4000},
+        BaseSizeCase{"LastRowWins", {"FILE", "/basesize=1", "/basesize=3", "/split"}, 3000}),
+    [](const auto& info) { return std::string(info.param.name); });
