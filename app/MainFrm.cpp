@@ -368,6 +368,7 @@ void TMain::ConnectHandlers() {
   connect(BigFileRB4, &QRadioButton::clicked, this, &TMain::BigFileRB4Click);
   connect(BigFileRB5, &QRadioButton::clicked, this, &TMain::BigFileRB5Click);
   ConnectFileCommands();
+  ConnectOptionCommands();
 }
 
 void TMain::CreateDialogs() {

@@ -325,4 +325,19 @@ class TMain : public QMainWindow, public TransferWindow {
   bool creating_ = false;
   // Set once the program is on its way out, so closing the window does not exit twice.
   bool terminating_ = false;
+
+  // ---- Options, memory usage, pauses, extraction, cut at character, About and help
+  //      (MainFrm_options.cpp) ----
+ public:
+  void ChangeAlwaysClick();
+  void ChangeSometimesClick();
+  void ChangeNeverClick();
+  void HintBtnClick();
+
+ private:
+  void ConnectOptionCommands();
+  // Inverts an option item's check mark, keeps it in field and stores it under valueName.
+  void ToggleOption(QAction* item, bool& field, const char* valueName);
+  // Checks item alone among the pause items and stores mode, unless item is checked already.
+  void ChoosePauseMode(QAction* item, int32_t mode);
 };
