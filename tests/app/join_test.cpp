@@ -1,0 +1,167 @@
+// The join command through the window: every selected series into the big files' folder.
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/commands_fixture.h"
+#include "dialogs/Diskette.h"
+
+namespace {
+
+class Join : public CommandsTest {
+ protected:
+  // The original bytes of a series written as pieces of 1000 bytes into parts/.
+  std::string MakeSeries(const std::string& name, int64_t size, uint32_t seed) {
+    const std::string original = ReadWholeFile(WriteRandomFile("original-" + name, size, seed));
+    std::vector<int> numbers;
+    for (int n = 1; (n - 1) * 1000 < size; ++n) numbers.push_back(n);
+    WritePieces(Path("parts/" + name), original, 1000, numbers);
+    return original;
+  }
+};
+
+TEST_F(Join, SeriesAreRestoredIntoTheBigFilesFolder) {
+  struct Case {
+    const char* name;
+    int series;
+    bool removePieces;
+  };
+  const Case cases[] = {
+      {"one series", 1, false},
+      {"one series, pieces deleted", 1, true},
+      {"two series", 2, false},
+      {"two series, pieces deleted", 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(Path("parts"));
+    std::filesystem::remove_all(Path("restored"));
+    TMain& w = Started();
+    Folder("parts");
+    const std::string restored = Folder("restored");
+    const std::string first = MakeSeries("movie.avi", 3500, 1);
+    const std::string second = MakeSeries("song.ogg", 2000, 2);
+    Peer().SplitPath() = restored;
+    Peer().RemoveSmallFiles() = c.removePieces;
+    std::vector<std::string> chosen{Path("parts/movie.avi.Slivved_1")};
+    if (c.series == 2) chosen.push_back(Path("parts/song.ogg.Slivved_1"));
+    ChooseFirstPieces(chosen);
+    Use(w.DoJoin);
+
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(FilesEqual(restored + "/movie.avi", Path("original-movie.avi")));
+    EXPECT_EQ(Exists(Path("parts/movie.avi.Slivved_1")), !c.removePieces);
+    EXPECT_EQ(Exists(Path("parts/movie.avi.Slivved_4")), !c.removePieces);
+    if (c.series == 2) {
+      EXPECT_TRUE(FilesEqual(restored + "/song.ogg", Path("original-song.ogg")));
+      EXPECT_EQ(Exists(Path("parts/song.ogg.Slivved_2")), !c.removePieces);
+    }
+    EXPECT_FALSE(Exists(Path("parts/movie.avi")));
+    EXPECT_EQ(Panel(1), "The file(s) are restored!");
+    EXPECT_EQ(RunResult, 0);
+    // The last restored file is on display and is what an extraction would work on.
+    const std::string last = restored + (c.series == 2 ? "/song.ogg" : "/movie.avi");
+    EXPECT_EQ(convert.BigFilePath, last);
+    EXPECT_EQ(convert.BigFileBytes, c.series == 2 ? 2000 : 3500);
+    EXPECT_EQ(SplitLength, convert.BigFileBytes);
+    EXPECT_EQ(w.BigFileName->text().toStdString(), last);
+    EXPECT_FALSE(w.DoJoin->isEnabled());
+    EXPECT_FALSE(w.FindPlaceToBigFile->isEnabled());
+    EXPECT_FALSE(w.StopBtn->isEnabled());
+    EXPECT_TRUE(w.JoinFilesBtn->isEnabled());
+    platform::ChangeWorkingDirectory(Dir());
+  }
+}
+
+TEST_F(Join, AGapEndsTheSeriesAndWhatCameBeforeIsRestored) {
+  TMain& w = Started();
+  const std::string bytes = ReadWholeFile(WriteRandomFile("original", 4000));
+  WritePieces(Path("m.bin"), bytes, 1000, {1, 2, 4});
+  const std::string restored = Folder("restored");
+  Peer().SplitPath() = restored;
+  ChooseFirstPieces({Path("m.bin.Slivved_1")});
+  Use(w.DoJoin);
+  EXPECT_TRUE(ReadWholeFile(restored + "/m.bin") == bytes.substr(0, 2000));
+  EXPECT_EQ(Panel(1), "The file(s) are restored!");
+  EXPECT_EQ(RunResult, 0);
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(Join, AFailedSeriesFailsTheCommandEvenWhenALaterOneSucceeds) {
+  // Guards against a join whose exit code tells only of its last series.
+  TMain& w = Started();
+  Folder("parts");
+  const std::string restored = Folder("restored");
+  MakeSeries("a.bin", 2500, 1);
+  MakeSeries("b.bin", 2500, 2);
+  Peer().SplitPath() = restored;
+  // The first restored file reads back with a wrong size.
+  const std::string firstTarget = restored + "/a.bin";
+  platform::seam::OverrideFileSize([firstTarget](const std::string& path) {
+    return path == firstTarget ? std::optional<int64_t>(7) : std::nullopt;
+  });
+  ChooseFirstPieces({Path("parts/a.bin.Slivved_1"), Path("parts/b.bin.Slivved_1")});
+  dialogs.ExpectMessage(Answer::Ok, "The sizes of the files differ.");
+  Use(w.DoJoin);
+  EXPECT_TRUE(FilesEqual(restored + "/b.bin", Path("original-b.bin")));
+  EXPECT_EQ(Panel(1), "The file(s) are restored!");
+  EXPECT_EQ(RunResult, 1);
+}
+
+TEST_F(Join, AMissingFirstPieceEndsTheCommand) {
+  TMain& w = Started();
+  Folder("parts");
+  const std::string restored = Folder("restored");
+  MakeSeries("a.bin", 2500, 1);
+  MakeSeries("b.bin", 2500, 2);
+  Peer().SplitPath() = restored;
+  ChooseFirstPieces({Path("parts/a.bin.Slivved_1"), Path("parts/b.bin.Slivved_1")});
+  std::filesystem::remove(Path("parts/b.bin.Slivved_1"));
+  dialogs.ExpectMessage(Answer::Ok, "File is missing: " + Path("parts/b.bin.Slivved_1"));
+  Use(w.DoJoin);
+  EXPECT_TRUE(FilesEqual(restored + "/a.bin", Path("original-a.bin")));
+  EXPECT_FALSE(Exists(restored + "/b.bin"));
+  EXPECT_EQ(RunResult, 1);
+  EXPECT_EQ(Panel(1), "Abnormal termination!");
+}
+
+TEST_F(Join, PausingUsesTheNumberGivenOnceForEverySeries) {
+  TMain& w = Started();
+  Peer().PauseMode() = 0;
+  Folder("parts");
+  const std::string restored = Folder("restored");
+  MakeSeries("a.bin", 2500, 1);
+  MakeSeries("b.bin", 2200, 2);
+  Peer().SplitPath() = restored;
+  dialogs.ExpectDialog([&](QDialog& dialog) {
+    w.frmDisk->txtNr->setText("3");
+    w.frmDisk->OKBtn->click();
+    return dialog.result();
+  });
+  ChooseFirstPieces({Path("parts/a.bin.Slivved_1"), Path("parts/b.bin.Slivved_1")});
+  // One question before each of the three pieces of each series.
+  for (int series = 0; series < 2; ++series) {
+    for (int n = 1; n <= 3; ++n) {
+      dialogs.ExpectMessage(Answer::Yes, "Ready for diskette/file number " + std::to_string(n));
+    }
+  }
+  Use(w.DoJoin);
+  EXPECT_EQ(dialogs.dialogsShown, 1);
+  EXPECT_TRUE(FilesEqual(restored + "/a.bin", Path("original-a.bin")));
+  EXPECT_TRUE(FilesEqual(restored + "/b.bin", Path("original-b.bin")));
+  EXPECT_EQ(RunResult, 0);
+}
+
+TEST_F(Join, RestoredFileTakesThePlaceTheUserChose) {
+  TMain& w = Started();
+  Folder("parts");
+  const std::string other = Folder("other");
+  MakeSeries("a.bin", 2500, 1);
+  ChooseFirstPieces({Path("parts/a.bin.Slivved_1")});
+  dialogs.ExpectSave(other + "/renamed.bin");
+  Use(w.FindPlaceToBigFile);
+  Use(w.DoJoin);
+  EXPECT_TRUE(FilesEqual(other + "/renamed.bin", Path("original-a.bin")));
+  EXPECT_FALSE(Exists(Path("a.bin")));
+}
+
+}  // namespace

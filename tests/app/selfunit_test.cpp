@@ -1,0 +1,151 @@
+// The self-uniting batch file written from the window after a split.
+#include <QDateTime>
+#include <QLocale>
+#include <regex>
+
+#include "app/commands_fixture.h"
+
+namespace {
+
+class SelfUnit : public CommandsTest {
+ protected:
+  // The example: movie.avi of 3000000 bytes split into three pieces of the default base size.
+  TMain& SplitTheExample(const std::string& name = "movie.avi") {
+    TMain& w = Started();
+    ChooseBigFiles({WriteRandomFile(name, 3000000)});
+    Use(w.DoSplit);
+    return w;
+  }
+
+  static std::string DateTimeNow() {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QLocale locale;
+    return (locale.toString(now.date(), QLocale::ShortFormat) + " " +
+            locale.toString(now.time(), QLocale::LongFormat))
+        .toStdString();
+  }
+
+  static std::string Example(const std::string& dateTime) {
+    const char* const lines[] = {
+        "@echo off",
+        "echo -----------------------------------------------------------",
+        nullptr,
+        "echo Created by Slivver, version 3.6",
+        "echo ...",
+        "echo Before running this batch file, it has to be placed",
+        "echo together with all smaller files at the same directory",
+        "echo (for example C:\\TEMP). Then run it and the restored",
+        "echo file will also be placed at this directory.",
+        "echo -----------------------------------------------------------",
+        "",
+        "pause",
+        "",
+        "echo Restores the file(s)...",
+        "",
+        R"(copy/b "movie.avi.Slivved_1" + "movie.avi.Slivved_2" "movie.avi")",
+        R"(copy/b "movie.avi" + "movie.avi.Slivved_3" "movie.avi")",
+        "",
+        R"(if exist "movie.avi" echo The file(s) are restored!)",
+        R"(if not exist "movie.avi" echo Could not restore the big file!)",
+        "",
+        R"(if exist "movie.avi" dir "movie.avi")",
+        R"(if exist "movie.avi" echo Check the size above of movie.avi)",
+        R"(if exist "movie.avi" echo It should be 3000000 bytes.)",
+        "",
+        "pause",
+        "",
+        "echo Finished!",
+        R"(REM del "SelfUnit.bat")",
+    };
+    std::string text;
+    for (const char* line : lines) {
+      text += line != nullptr ? std::string(line) : "echo Self-uniting file; " + dateTime;
+      text += "\r\n";
+    }
+    return text;
+  }
+};
+
+TEST_F(SelfUnit, TheExampleIsWrittenAfterASplit) {
+  TMain& w = SplitTheExample();
+  ASSERT_TRUE(w.SelfUnitBtn->isEnabled());
+  const std::string batch = Path("SelfUnit.bat");
+  dialogs.ExpectSave(batch);
+  const std::string before = DateTimeNow();
+  Press(w.SelfUnitBtn);
+  const std::string after = DateTimeNow();
+
+  const FileDialogRequest& request = dialogs.fileDialogs.back();
+  EXPECT_EQ(request.title, "Create a self-uniting file (optional)");
+  EXPECT_EQ(request.filter, "*.bat|*.bat");
+  EXPECT_EQ(request.startFolder, Dir());
+  EXPECT_EQ(request.proposedName, "SelfUnit.bat");
+
+  const std::string written = ReadWholeFile(batch);
+  EXPECT_TRUE(written == Example(before) || written == Example(after)) << written;
+  EXPECT_EQ(Panel(1), "Self-uniting file created");
+  EXPECT_FALSE(w.CreateUnslivverFile->isEnabled());
+  EXPECT_FALSE(w.SelfUnitBtn->isEnabled());
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(SelfUnit, DateLineUsesTheUsersShortDateAndLongTime) {
+  // The tests run in the United States format: M/d/yy and h:mm:ss AP with the time zone.
+  TMain& w = SplitTheExample();
+  dialogs.ExpectSave(Path("SelfUnit.bat"));
+  Use(w.CreateUnslivverFile);
+  const std::string written = ReadWholeFile(Path("SelfUnit.bat"));
+  const std::regex line(
+      R"(\r\necho Self-uniting file; \d{1,2}/\d{1,2}/\d{2} \d{1,2}:\d{2}:\d{2} [AP]M \S+\r\n)");
+  EXPECT_TRUE(std::regex_search(written, line)) << written.substr(0, 200);
+}
+
+TEST_F(SelfUnit, ARefusedNameIsToldAndNothingIsWritten) {
+  // Guards against a batch file that a file name could make run a command of its own.
+  TMain& w = SplitTheExample("a\"&del x.avi");
+  dialogs.ExpectMessage(Answer::Ok, "This name can not be written into the self-uniting file: ");
+  dialogs.ExpectSave(Path("SelfUnit.bat"));
+  Use(w.CreateUnslivverFile);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text,
+            "This name can not be written into the self-uniting file: a\"&del x.avi");
+  EXPECT_EQ(dialogs.messages[0].caption, "Could NOT create the self-uniting file!");
+  EXPECT_EQ(dialogs.messages[0].icon, Icon::Exclamation);
+  EXPECT_EQ(dialogs.messages[0].buttons, Buttons::Ok);
+  EXPECT_FALSE(Exists(Path("SelfUnit.bat")));
+  EXPECT_TRUE(w.CreateUnslivverFile->isEnabled());
+}
+
+TEST_F(SelfUnit, ASizeMismatchIsToldAndBothCommandsStay) {
+  TMain& w = SplitTheExample();
+  const std::string batch = Path("SelfUnit.bat");
+  platform::seam::OverrideFileSize([batch](const std::string& path) {
+    return path == batch ? std::optional<int64_t>(3) : std::nullopt;
+  });
+  dialogs.ExpectMessage(Answer::Ok, "Could NOT create the self-uniting file!");
+  dialogs.ExpectSave(batch);
+  Use(w.CreateUnslivverFile);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].caption, "Abnormal termination!");
+  EXPECT_EQ(dialogs.messages[0].icon, Icon::Exclamation);
+  EXPECT_TRUE(Exists(batch));
+  EXPECT_TRUE(w.CreateUnslivverFile->isEnabled());
+  EXPECT_TRUE(w.SelfUnitBtn->isEnabled());
+}
+
+TEST_F(SelfUnit, NothingIsWrittenWhenTheDialogIsCancelledOrTheFileCannotBeMade) {
+  TMain& w = SplitTheExample();
+  dialogs.ExpectSave(std::nullopt);
+  Use(w.CreateUnslivverFile);
+  EXPECT_EQ(Panel(1), "Could NOT create the self-uniting file!");
+  EXPECT_FALSE(Exists(Path("SelfUnit.bat")));
+  EXPECT_TRUE(w.CreateUnslivverFile->isEnabled());
+
+  dialogs.ExpectSave(Path("no-such-folder/SelfUnit.bat"));
+  Use(w.CreateUnslivverFile);
+  EXPECT_EQ(Panel(1), "Could NOT create the self-uniting file!");
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(w.CreateUnslivverFile->isEnabled());
+}
+
+}  // namespace
