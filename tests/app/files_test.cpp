@@ -335,6 +335,10 @@ TEST_F(Files, EndingDialogRefusesForbiddenCharactersAndChangesTheFilters) {
   EXPECT_TRUE(w.ChooseFiletype->isChecked());
   EXPECT_EQ(w.SmallFileNames->text().toStdString(), Path("movie.avi.part_*"));
 
+  dialogs.ExpectSave(std::nullopt);
+  Use(w.FindPlaceToSmallFiles);
+  EXPECT_EQ(dialogs.fileDialogs.back().filter, "Will be added at the end: .part_*|*.*");
+
   dialogs.ExpectOpen(std::nullopt);
   Use(w.JoinFiles);
   EXPECT_EQ(dialogs.fileDialogs.back().title,
