@@ -1,5 +1,7 @@
 #include "app/status_panels.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -11,46 +13,63 @@ QLabel* MakePanel(QWidget* parent, const char* name) {
   panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   panel->setTextFormat(Qt::PlainText);
   panel->setContentsMargins(2, 0, 2, 0);
-  // Long paths and hints are cut at the panel's edge instead of widening the window.
+  // Long paths and hints are shortened to the panel instead of widening the window.
   panel->setMinimumWidth(0);
   panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   return panel;
 }
 
+bool ValidPanel(int panel) {
+  return panel == 0 || panel == 1;
+}
+
 }  // namespace
 
 StatusPanels::StatusPanels(QWidget* parent)
-    : QFrame(parent),
-      hintPanel_(MakePanel(this, "HintPanel")),
-      messagePanel_(MakePanel(this, "MessagePanel")) {
+    : QFrame(parent), panels_{MakePanel(this, "HintPanel"), MakePanel(this, "MessagePanel")} {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(2);
-  layout->addWidget(hintPanel_);
-  layout->addWidget(messagePanel_, 1);
-}
-
-QLabel* StatusPanels::Panel(int panel) const {
-  return panel == 0 ? hintPanel_ : messagePanel_;
+  layout->addWidget(panels_[0]);
+  layout->addWidget(panels_[1], 1);
+  for (QLabel* panel : panels_) panel->installEventFilter(this);
 }
 
 void StatusPanels::SetPanelText(int panel, const QString& text) {
-  if (panel != 0 && panel != 1) return;
-  Panel(panel)->setText(text);
+  if (!ValidPanel(panel)) return;
+  texts_[panel] = text;
+  Show(panel);
 }
 
 QString StatusPanels::PanelText(int panel) const {
-  if (panel != 0 && panel != 1) return {};
-  return Panel(panel)->text();
+  return ValidPanel(panel) ? texts_[panel] : QString();
+}
+
+void StatusPanels::Show(int panel) {
+  QLabel* label = panels_[panel];
+  const QString shown =
+      label->fontMetrics().elidedText(texts_[panel], Qt::ElideRight, label->contentsRect().width());
+  label->setText(shown);
+  label->setToolTip(shown == texts_[panel] ? QString() : texts_[panel]);
+}
+
+bool StatusPanels::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize) {
+    for (int panel = 0; panel < 2; ++panel) {
+      if (watched == panels_[panel]) Show(panel);
+    }
+  }
+  return QFrame::eventFilter(watched, event);
 }
 
 void StatusPanels::SetHintPanelWidth(int width) {
-  hintPanel_->setFixedWidth(width);
-  hintPanel_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+  panels_[0]->setFixedWidth(width);
+  // A fixed width must not be dropped by the layout, as an ignored size hint would be.
+  panels_[0]->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   layout()->invalidate();
   layout()->activate();
 }
 
 int StatusPanels::HintPanelWidth() const {
-  return hintPanel_->maximumWidth();
+  return panels_[0]->maximumWidth();
 }

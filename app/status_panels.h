@@ -5,7 +5,8 @@
 class QLabel;
 
 // The window's two-panel status bar: panel 0 shows hints, panel 1 the latest message. The
-// hint panel keeps a fixed width; the message panel takes the rest.
+// hint panel keeps a fixed width; the message panel takes the rest. A text longer than its
+// panel ends in "..." and shows whole as the panel's tooltip.
 class StatusPanels : public QFrame {
   Q_OBJECT
 
@@ -13,13 +14,17 @@ class StatusPanels : public QFrame {
   explicit StatusPanels(QWidget* parent = nullptr);
 
   void SetPanelText(int panel, const QString& text);
+  // The whole text, also when the panel shows it shortened.
   QString PanelText(int panel) const;
   void SetHintPanelWidth(int width);
   int HintPanelWidth() const;
 
- private:
-  QLabel* Panel(int panel) const;
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
-  QLabel* hintPanel_;
-  QLabel* messagePanel_;
+ private:
+  void Show(int panel);
+
+  QLabel* panels_[2];
+  QString texts_[2];
 };

@@ -246,3 +246,19 @@ TEST_F(WindowStates, TransferReachesProgressPanelsListAndQuestions) {
   EXPECT_EQ(w.SmallerSizesLB->count(), 0);
   EXPECT_FALSE(w.ApplyNewSize->isEnabled());
 }
+
+TEST_F(WindowStates, StatusTextLongerThanItsPanelIsShortenedButKept) {
+  TMain& w = Start();
+  w.show();
+  const std::string longText(300, 'x');
+  w.SetStatus(1, longText);
+  EXPECT_EQ(Panel(1), longText);
+  auto* shown = Child<QLabel>(w.StatusBar, "MessagePanel");
+  EXPECT_LT(shown->text().size(), 300);
+  EXPECT_TRUE(shown->text().endsWith(QChar(0x2026)));
+  EXPECT_EQ(shown->toolTip().toStdString(), longText);
+
+  w.SetStatus(1, "Done");
+  EXPECT_EQ(shown->text().toStdString(), "Done");
+  EXPECT_EQ(shown->toolTip().toStdString(), "");
+}
