@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Times Slivver's engine against GNU coreutils on the same 1 GiB file of random bytes, runs
-# alternating, and prints the median wall times, their ratio and Slivver's peak memory.
+# Times Slivver's engine, and the whole program run without a display, against GNU coreutils on
+# the same 1 GiB file of random bytes, runs alternating, and prints the median wall times,
+# their ratio and Slivver's peak memory.
 #
 #   bench/compare.sh            # builds slivver_bench in build-bench (Release) first
 #   RUNS=11 bench/compare.sh    # runs per side (default 7, at least 5)
 #   SLIVVER_BENCH=/path/to/slivver_bench bench/compare.sh   # use a built harness
 #   BENCH_DIR=/somewhere bench/compare.sh   # where the temporary folder goes (default TMPDIR)
+#   SLIVVER_PROGRAM=/path/to/slivver bench/compare.sh  # use a built program (default: builds
+#                                                      # it in build-bench-program, Release)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 runs="${RUNS:-7}"
@@ -98,6 +101,45 @@ compare "join of the 100 MiB series" \
 fresh
 "$bench" join "$work/series/big.bin" "$work/out/joined.bin" >/dev/null
 cmp "$work/big.bin" "$work/out/joined.bin"
+
+# The whole program as a user runs it without a display: start-up, settings, window, command
+# line, split and exit, against GNU split -b with the same size. The pieces go to the working
+# folder, which is the pieces' folder when the settings name none.
+program="${SLIVVER_PROGRAM:-}"
+if [ -z "$program" ]; then
+  cmake -S "$root" -B "$root/build-bench-program" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DSLIVVER_GUI=ON -DSLIVVER_TESTS=OFF >/dev/null
+  cmake --build "$root/build-bench-program" --target slivver >/dev/null
+  program="$root/build-bench-program/slivver"
+fi
+settings="$work/settings.reg"
+headless=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "SLIVVER_SETTINGS=$settings")
+# A first start stores the built-in base sizes; row 14 (104857600 bytes) is added to them.
+fresh
+(cd "$work/out" && "${headless[@]}" "$program")
+sed -i 's/^"BaseSizes"=dword:0000000d$/"BaseSizes"=dword:0000000e\n"BaseSizeValue_13"="104857600"\n"BaseSizeText_13"="100 MiB"/' \
+  "$settings"
+grep -q '"BaseSizeValue_13"="104857600"' "$settings"
+# The program tells its outcome on standard error; a failure still ends the benchmark by
+# its exit code.
+run_program() {
+  printf "cd '%s' && exec env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM SLIVVER_SETTINGS='%s' '%s' '/bigfile=%s' /basesize=%s /split /exit 2>/dev/null" \
+    "$work/out" "$settings" "$program" "$work/big.bin" "$1"
+}
+compare "program 100 MiB (11 pieces)" "$(run_program 14)" \
+  "cd '$work/out' && exec split -b 104857600 '$work/big.bin' x"
+compare "program 700 MB CD (2 pieces)" "$(run_program 9)" \
+  "cd '$work/out' && exec split -b 736964608 '$work/big.bin' x"
+# The program's pieces are GNU split's pieces.
+fresh
+bash -c "$(run_program 14 | sed 's| 2>/dev/null$||')"
+mkdir -p "$work/gnu"
+(cd "$work/gnu" && split -a 3 -d -b 104857600 "$work/big.bin" x)
+for ((n = 1; n <= 11; n++)); do
+  cmp "$work/out/big.bin.Slivved_$n" "$work/gnu/x$(printf '%03d' $((n - 1)))"
+done
+[ ! -e "$work/out/big.bin.Slivved_12" ]
+rm -rf "$work/gnu"
 
 echo
 echo "Wall times are medians unless marked min; ratio = slivver / gnu of the medians;"
