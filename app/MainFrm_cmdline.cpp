@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <algorithm>
 
 #include "app/MainFrm.h"
 #include "common/globals.h"

@@ -33,7 +33,14 @@ int main(int argc, char** argv) {
     prompts.SetUnattended(NobodyWatches());
     try {
       TMain window(TheConvert, TheUpdReg, TheHelp, prompts, prompts);
-      window.ProcessCommandLine(std::vector<std::string>(argv, argv + argc));
+      try {
+        window.ProcessCommandLine(std::vector<std::string>(argv, argv + argc));
+      } catch (const std::exception& error) {
+        // The window is complete; only the rest of the command line is lost. The user still
+        // gets the window, and a calling program the failure.
+        application.ReportException(error.what());
+        RunResult = 1;
+      }
       if (prompts.Unattended()) {
         // Nobody could ever end the message loop: the run ends with the command line.
         ReportWindowOutcome(window);

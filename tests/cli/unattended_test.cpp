@@ -106,3 +106,16 @@ TEST_F(CliTest, VersionAndHelpNeedNoWindow) {
   // Neither reads nor writes the settings.
   EXPECT_FALSE(std::filesystem::exists(SettingsPath()));
 }
+
+// Guards against an error that ends the command line being read as success by the caller.
+TEST_F(CliTest, SettingsFileThatCannotBeReadFailsTheSplitAndIsKept) {
+  const std::string unreadable = "REGEDIT4\n\nnot a registry line\n";
+  WriteFile("settings.reg", unreadable);
+  WriteRandomFile("big.bin", 10000);
+
+  const ProgramRun run = Run({"big.bin", "/split", "/exit"});
+
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.err.find("line 3"), std::string::npos) << run.err;
+  EXPECT_EQ(Settings(), unreadable);
+}
