@@ -119,3 +119,17 @@ TEST_F(CliTest, SettingsFileThatCannotBeReadFailsTheSplitAndIsKept) {
   EXPECT_NE(run.err.find("line 3"), std::string::npos) << run.err;
   EXPECT_EQ(Settings(), unreadable);
 }
+
+TEST_F(CliTest, QuestionIsAnsweredNoOnStandardErrorInsteadOfWaiting) {
+  // Pausing before every piece asks for the first medium before anything is written.
+  WriteSettings({4096}, 0, Section("ChangeDisk") + DwordValue("ChangeDisk", 0));
+  WriteRandomFile("big.bin", 10000);
+
+  const ProgramRun run = Run({"big.bin", "/split", "/exit"});
+
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.err.find("Change diskette: Ready for diskette/file number 1? [answered No]"),
+            std::string::npos)
+      << run.err;
+  EXPECT_TRUE(NamesContaining(".Slivved_").empty());
+}
