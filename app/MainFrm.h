@@ -225,7 +225,6 @@ class TMain : public QMainWindow, public TransferWindow {
   QProgressBar* PBar = nullptr;
   StatusPanels* StatusBar = nullptr;
 
-  // The modal dialogs, created once with the window.
   // The seven dialogs, created once with the window, in the program's start-up order.
   TAboutBox* AboutBox = nullptr;
   TfrmDisk* frmDisk = nullptr;

@@ -97,9 +97,8 @@ void TMain::SetLockedControlEnabled(int index, bool enabled) {
   if (index < 9) {
     widgets[index]->setEnabled(enabled);
   } else if (index < 15) {
-    // The menu itself too, so that the shortcuts of its items are off as well.
+    // Switching the menu bar's entry switches the shortcuts of the menu's items with it.
     menus[index - 9]->menuAction()->setEnabled(enabled);
-    menus[index - 9]->setEnabled(enabled);
   } else {
     plan[index - 15]->setEnabled(enabled);
   }
