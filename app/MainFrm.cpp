@@ -32,7 +32,7 @@
 
 namespace {
 
-// The client area as designed, at 96 pixels per inch.
+// The client area at 96 pixels per inch.
 constexpr int kClientWidth = 431;
 constexpr int kClientHeight = 300;
 
@@ -55,7 +55,7 @@ TMain::TMain(Convert& convert, UpdReg& updReg, Help& help, Prompts& prompts,
   setObjectName(QStringLiteral("Main"));
   convert_.SetWindow(this);
 
-  // The design's 8-point face; everything inside follows it.
+  // An 8-point face, as the window was laid out for; everything inside follows it.
   QFont face = font();
   face.setPointSize(8);
   setFont(face);
@@ -227,7 +227,7 @@ void TMain::BuildSpeedBar(QWidget* client) {
 }
 
 void TMain::PlaceHintBtn() {
-  // The designed width, or the caption's where a language needs more; the right edge stays.
+  // Its own width, or the caption's where a language needs more; the right edge stays.
   const int right = Scaled(310 + 114);
   const int width = std::max(Scaled(114), HintBtn->sizeHint().width());
   HintBtn->setGeometry(right - width, Scaled(4), width, Scaled(24));
