@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
       }
     } catch (const std::exception& error) {
       application.ReportException(error.what());
-      // The window or the command line did not finish: no caller may read that as success.
+      // The window or its message loop broke down: no caller may read that as success.
       RunResult = 1;
     }
   } catch (const std::exception&) {
