@@ -2,63 +2,15 @@
 
 #include <array>
 
-namespace {
+#include "common/utf8.h"
 
-constexpr char32_t kBroken = 0xFFFFFFFF;
+namespace {
 
 // The characters of bytes 0x80..0x9F; 0 where the code page has none.
 constexpr std::array<char32_t, 32> kHighControlRow{
     0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-// Decodes the code point at text[i], advancing i; kBroken (one byte consumed) for a byte
-// that does not start a well-formed sequence.
-char32_t Next(std::string_view text, size_t& i) {
-  const auto lead = static_cast<unsigned char>(text[i++]);
-  if (lead < 0x80) return lead;
-  int extra = 0;
-  char32_t value = 0;
-  char32_t least = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    extra = 1, value = lead & 0x1F, least = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    extra = 2, value = lead & 0x0F, least = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    extra = 3, value = lead & 0x07, least = 0x10000;
-  } else {
-    return kBroken;
-  }
-  if (i + static_cast<size_t>(extra) > text.size()) return kBroken;
-  for (int k = 0; k < extra; ++k) {
-    const auto next = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
-    if ((next & 0xC0) != 0x80) return kBroken;
-    value = (value << 6) | (next & 0x3F);
-  }
-  if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-    return kBroken;
-  }
-  i += static_cast<size_t>(extra);
-  return value;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // The byte for a character, or nullopt when the code page has none.
 std::optional<char> ByteOf(char32_t c) {
@@ -91,9 +43,9 @@ std::optional<std::string> ToWindows1252(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
-    const char32_t c = Next(utf8, i);
-    if (c == kBroken) return std::nullopt;
-    const std::optional<char> byte = ByteOf(c);
+    const std::optional<char32_t> c = NextCodePoint(utf8, i);
+    if (!c) return std::nullopt;
+    const std::optional<char> byte = ByteOf(*c);
     if (!byte) return std::nullopt;
     out += *byte;
   }
@@ -104,8 +56,8 @@ std::string ToWindows1252Lossy(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
-    const char32_t c = Next(utf8, i);
-    const std::optional<char> byte = c == kBroken ? std::nullopt : ByteOf(c);
+    const std::optional<char32_t> c = NextCodePoint(utf8, i);
+    const std::optional<char> byte = c ? ByteOf(*c) : std::nullopt;
     out += byte.value_or('?');
   }
   return out;
@@ -117,7 +69,7 @@ bool FitsWindows1252(std::string_view utf8) {
 
 int64_t CharacterCount(std::string_view utf8) {
   int64_t count = 0;
-  for (size_t i = 0; i < utf8.size(); ++count) Next(utf8, i);
+  for (size_t i = 0; i < utf8.size(); ++count) NextCodePoint(utf8, i);
   return count;
 }
 
@@ -126,11 +78,11 @@ std::string LowerCaseText(std::string_view utf8) {
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
     const size_t start = i;
-    const char32_t c = Next(utf8, i);
-    if (c == kBroken) {
-      out += utf8[start];
+    const std::optional<char32_t> c = NextCodePoint(utf8, i);
+    if (c) {
+      AppendUtf8(out, LowerOf(*c));
     } else {
-      AppendUtf8(out, LowerOf(c));
+      out += utf8[start];
     }
   }
   return out;
