@@ -271,6 +271,13 @@ class TMain : public QMainWindow, public TransferWindow {
   std::optional<std::string> SaveFileDialog(const FileDialogRequest& request);
   void ShowPieceNames();
   void EnableSelfUnitCommands(bool on);
+  // The first selected file becomes the big file on display, whole, and is planned.
+  void PrepareFirstSelectedFile();
+  // Lists the series of the pieces named base + ending + n and counts its pieces and bytes:
+  // on media that pause before every piece the user gives the number (asked when
+  // askDiskCount, else the number given before serves), otherwise the files on disk tell.
+  // The big file goes into SplitPath. False when the first piece is missing (reported).
+  bool ListSeries(const std::string& base, bool askDiskCount);
 
   void SetHint(QWidget* widget, const std::string& hint);
   void SetHint(QAction* action, const std::string& hint);

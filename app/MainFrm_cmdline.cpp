@@ -51,12 +51,7 @@ void TMain::ProcessCommandLine(const std::vector<std::string>& parameters) {
         // Later options only add to the list: what the first entry set up stays set up.
         if (!first) break;
         bigFileFirst = true;
-        convert_.BigFilePath = SelectedFiles.front();
-        convert_.BigFileBytes = SelectedFileSizes.front();
-        SplitOffset = 0;
-        SplitLength = convert_.BigFileBytes;
-        SplitLimit = convert_.BigFileBytes;
-        PrepareBigFile();
+        PrepareFirstSelectedFile();
         break;
       }
       case CommandKind::kSmallFiles: {

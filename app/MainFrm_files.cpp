@@ -122,13 +122,7 @@ void TMain::ChooseSplitAFileClick() {
   }
   SelectedFiles = std::move(selection.SelectedFiles);
   SelectedFileSizes = std::move(selection.SelectedFileSizes);
-
-  convert_.BigFilePath = SelectedFiles.front();
-  convert_.BigFileBytes = SelectedFileSizes.front();
-  SplitOffset = 0;
-  SplitLength = convert_.BigFileBytes;
-  SplitLimit = convert_.BigFileBytes;
-  PrepareBigFile();
+  PrepareFirstSelectedFile();
 }
 
 void TMain::JoinFilesClick() {
@@ -175,6 +169,15 @@ bool TMain::PrepareBigFile() {
   return planned;
 }
 
+void TMain::PrepareFirstSelectedFile() {
+  convert_.BigFilePath = SelectedFiles.front();
+  convert_.BigFileBytes = SelectedFileSizes.front();
+  SplitOffset = 0;
+  SplitLength = convert_.BigFileBytes;
+  SplitLimit = convert_.BigFileBytes;
+  PrepareBigFile();
+}
+
 void TMain::DiscoverSeries() {
   if (SelectedFiles.empty()) return;
   convert_.CurrentPiecePath = SelectedFiles.front();
@@ -190,35 +193,8 @@ void TMain::DiscoverSeries() {
   JoinPath = platform::WorkingDirectory();
   CurrentSubkey = updReg_.KeyPath;
   updReg_.WriteTextValue(CurrentSubkey, "JoinPath", JoinPath);
-  convert_.BigFilePath = JoinFolderAndName(SplitPath, FileNamePart(convert_.BigFilePath));
-  convert_.BigFileBytes = 0;
-  ClearPieceList();
-  ShowPieceNames();
-  convert_.CurrentPiecePath = PieceName(base, AddedFileType, 1);
-
   PiecesOnRemovable = platform::IsRemovable(base);
-  if (PausesBeforePieces(PauseMode, PiecesOnRemovable)) {
-    // The pieces come one medium at a time, so only the user knows how many there are.
-    dialogRunner_.Exec(*frmDisk);
-    const int32_t count = DiskCount > 0 ? DiskCount : 0;
-    convert_.PieceCount = count;
-    convert_.PieceSizes.assign(static_cast<size_t>(count) + 1, 0);
-    for (int32_t i = 1; i <= count; ++i) AddPieceLine("?");
-  } else {
-    SavedCursor = BeginBusy(Text(72));
-    const SeriesOnDisk series = CountSeriesOnDisk(base, AddedFileType);
-    if (series.firstPieceMissing) {
-      ReportMissingFile(series.firstPiecePath);
-      return;
-    }
-    convert_.PieceCount = series.PieceCount;
-    convert_.PieceSizes = series.PieceSizes;
-    convert_.BigFileBytes = series.BigFileBytes;
-    convert_.CurrentPiecePath = PieceName(base, AddedFileType, series.PieceCount + 1);
-    for (int32_t i = 1; i <= series.PieceCount; ++i) {
-      AddPieceLine(NumberText(series.PieceSizes[static_cast<size_t>(i)]));
-    }
-  }
+  if (!ListSeries(base, true)) return;
 
   EnableGroup(0, false);
   EnableGroup(1, false);
@@ -229,6 +205,38 @@ void TMain::DiscoverSeries() {
   BigFileName->setText(Q(convert_.BigFilePath));
   ShowBigFileSize(static_cast<int>(SizeUnit));
   EndBusy(Text(41), SavedCursor);
+}
+
+bool TMain::ListSeries(const std::string& base, bool askDiskCount) {
+  convert_.BigFilePath = JoinFolderAndName(SplitPath, FileNamePart(convert_.BigFilePath));
+  convert_.BigFileBytes = 0;
+  ClearPieceList();
+  ShowPieceNames();
+  convert_.CurrentPiecePath = PieceName(base, AddedFileType, 1);
+
+  if (PausesBeforePieces(PauseMode, PiecesOnRemovable)) {
+    // The pieces come one medium at a time, so only the user knows how many there are.
+    if (askDiskCount) dialogRunner_.Exec(*frmDisk);
+    const int32_t count = DiskCount > 0 ? DiskCount : 0;
+    convert_.PieceCount = count;
+    convert_.PieceSizes.assign(static_cast<size_t>(count) + 1, 0);
+    for (int32_t i = 1; i <= count; ++i) AddPieceLine("?");
+    return true;
+  }
+  SavedCursor = BeginBusy(Text(72));
+  const SeriesOnDisk series = CountSeriesOnDisk(base, AddedFileType);
+  if (series.firstPieceMissing) {
+    ReportMissingFile(series.firstPiecePath);
+    return false;
+  }
+  convert_.PieceCount = series.PieceCount;
+  convert_.PieceSizes = series.PieceSizes;
+  convert_.BigFileBytes = series.BigFileBytes;
+  convert_.CurrentPiecePath = PieceName(base, AddedFileType, series.PieceCount + 1);
+  for (int32_t i = 1; i <= series.PieceCount; ++i) {
+    AddPieceLine(NumberText(series.PieceSizes[static_cast<size_t>(i)]));
+  }
+  return true;
 }
 
 void TMain::FindPlaceToSmallFilesClick() {

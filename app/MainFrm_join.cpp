@@ -5,9 +5,7 @@
 
 #include "app/MainFrm.h"
 #include "common/globals.h"
-#include "common/numbers.h"
 #include "engine/convert.h"
-#include "engine/medium.h"
 #include "planning/naming.h"
 #include "platform/files.h"
 #include "texts/help.h"
@@ -32,34 +30,11 @@ void TMain::DoJoinClick() {
     // The first series goes where the user placed it; the others take their pieces' name.
     if (i > 0) convert_.BigFilePath = base;
     JoinPath = platform::WorkingDirectory();
-    convert_.BigFilePath = JoinFolderAndName(SplitPath, FileNamePart(convert_.BigFilePath));
-    convert_.BigFileBytes = 0;
-    ClearPieceList();
-    ShowPieceNames();
-    convert_.CurrentPiecePath = PieceName(base, AddedFileType, 1);
-
-    if (PausesBeforePieces(PauseMode, PiecesOnRemovable)) {
-      // The number given when the first series was chosen serves every series.
-      const int32_t count = DiskCount > 0 ? DiskCount : 0;
-      convert_.PieceCount = count;
-      convert_.PieceSizes.assign(static_cast<size_t>(count) + 1, 0);
-      for (int32_t n = 1; n <= count; ++n) AddPieceLine("?");
-    } else {
-      SavedCursor = BeginBusy(Text(72));
-      const SeriesOnDisk series = CountSeriesOnDisk(base, AddedFileType);
-      if (series.firstPieceMissing) {
-        ReportMissingFile(series.firstPiecePath);
-        RunResult = 1;
-        SmallerSizesLB->setEnabled(listEnabled);
-        return;
-      }
-      convert_.PieceCount = series.PieceCount;
-      convert_.PieceSizes = series.PieceSizes;
-      convert_.BigFileBytes = series.BigFileBytes;
-      convert_.CurrentPiecePath = PieceName(base, AddedFileType, series.PieceCount + 1);
-      for (int32_t n = 1; n <= series.PieceCount; ++n) {
-        AddPieceLine(NumberText(series.PieceSizes[static_cast<size_t>(n)]));
-      }
+    // The number of pieces given when the first series was chosen serves every series.
+    if (!ListSeries(base, false)) {
+      RunResult = 1;
+      SmallerSizesLB->setEnabled(listEnabled);
+      return;
     }
 
     ShowPieceCount();
