@@ -69,17 +69,20 @@ Convert::Step Convert::MoveBlock(int64_t count, Request& request, int64_t& moved
     ShowProgress(writtenThisRun_ + moved + got / 2);
     window.PumpMessages();
     if (got > 0) {
-      const int64_t put = writeHandle_->Write(buffer_.Data(), got, &error);
-      if (Step step =
-              AskRetry(put == got ? put : -1, false, request.ramPercent, request.filePercent)) {
-        return step;
-      }
+      if (Step step = WriteBuffer(got, request)) return step;
     }
     moved += got;
     if (got < slice) break;
     if (moved < count) window.PumpMessages();
   }
   return std::nullopt;
+}
+
+Convert::Step Convert::WriteBuffer(int64_t count, Request& request) {
+  platform::Error error;
+  const int64_t put = writeHandle_->Write(buffer_.Data(), count, &error);
+  // A short write is a failure: the piece would be missing bytes.
+  return AskRetry(put == count ? put : -1, false, request.ramPercent, request.filePercent);
 }
 
 Convert::Step Convert::MoveScannedBlock(int32_t j, int64_t done, int64_t count, Request& request,
@@ -107,11 +110,7 @@ Convert::Step Convert::MoveScannedBlock(int32_t j, int64_t done, int64_t count, 
     window.PumpMessages();
     window.SetStatus(1, Text(235));
     if (read > 0) {
-      const int64_t put = writeHandle_->Write(buffer_.Data(), read, &error);
-      if (Step step =
-              AskRetry(put == read ? put : -1, false, request.ramPercent, request.filePercent)) {
-        return step;
-      }
+      if (Step step = WriteBuffer(read, request)) return step;
     }
     got += read;
     if (read < slice) break;

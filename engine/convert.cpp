@@ -34,31 +34,27 @@ TransferWindow& Convert::Window() {
 int32_t Convert::Split(int32_t ramPercent, int32_t filePercent, const std::string& ending,
                        int32_t pauseMode, bool freeSpace, bool removeSmall, bool removeBig,
                        bool erase, bool cutOn, int32_t cutCode) {
-  Request request;
-  request.splitting = true;
-  request.ramPercent = ramPercent;
-  request.filePercent = filePercent;
-  request.ending = ending;
-  request.pauseMode = pauseMode;
-  request.freeSpace = freeSpace;
-  request.removeSmall = removeSmall;
-  request.removeBig = removeBig;
-  request.erase = erase;
-  request.cutOn = cutOn;
-  request.cutCode = cutCode;
-  return Transfer(std::move(request));
+  return Transfer({.splitting = true,
+                   .ramPercent = ramPercent,
+                   .filePercent = filePercent,
+                   .ending = ending,
+                   .pauseMode = pauseMode,
+                   .freeSpace = freeSpace,
+                   .removeSmall = removeSmall,
+                   .removeBig = removeBig,
+                   .erase = erase,
+                   .cutOn = cutOn,
+                   .cutCode = cutCode});
 }
 
 int32_t Convert::Join(int32_t ramPercent, int32_t filePercent, const std::string& ending,
                       int32_t pauseMode, bool removeSmall) {
-  Request request;
-  request.splitting = false;
-  request.ramPercent = ramPercent;
-  request.filePercent = filePercent;
-  request.ending = ending;
-  request.pauseMode = pauseMode;
-  request.removeSmall = removeSmall;
-  return Transfer(std::move(request));
+  return Transfer({.splitting = false,
+                   .ramPercent = ramPercent,
+                   .filePercent = filePercent,
+                   .ending = ending,
+                   .pauseMode = pauseMode,
+                   .removeSmall = removeSmall});
 }
 
 int64_t Convert::FileSize(const std::string& path) {

@@ -111,6 +111,8 @@ class Convert {
   Step MoveBlock(int64_t count, Request& request, int64_t& moved);
   Step MoveScannedBlock(int32_t j, int64_t done, int64_t count, Request& request, int64_t& moved,
                         bool& cutFound);
+  // Writes the first count bytes of the buffer to the target, asking on failure.
+  Step WriteBuffer(int64_t count, Request& request);
   // Called with the result of every read and write (negative: failed).
   Step AskRetry(int64_t result, bool wasRead, int32_t& ramPercent, int32_t& filePercent);
   Step StopCheck();
