@@ -123,16 +123,11 @@ TfrmCutChar::TfrmCutChar(QWidget* parent) : QDialog(parent) {
   onOff->addWidget(rbOff);
   onOff->addStretch();
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnOk);
-  buttons->addWidget(btnCancel);
-
   auto* layout = new QVBoxLayout(this);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   layout->addWidget(GroupBox1);
   layout->addLayout(onOff);
-  layout->addLayout(buttons);
+  layout->addLayout(ButtonRow(btnOk, btnCancel));
 }
 
 void TfrmCutChar::showEvent(QShowEvent* event) {

@@ -105,16 +105,11 @@ TfrmExtract::TfrmExtract(QWidget* parent) : QDialog(parent) {
   appending->addWidget(rbNotAppend, 1, 1);
   appending->setColumnStretch(1, 1);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(BitBtn1);
-  buttons->addWidget(BitBtn2);
-
   auto* layout = new QVBoxLayout(this);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   layout->addWidget(GroupBox1);
   layout->addWidget(GroupBox2);
-  layout->addLayout(buttons);
+  layout->addLayout(ButtonRow(BitBtn1, BitBtn2));
 }
 
 void TfrmExtract::showEvent(QShowEvent* event) {

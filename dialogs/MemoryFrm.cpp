@@ -79,16 +79,11 @@ TMemory::TMemory(QWidget* parent) : QDialog(parent), Subkey(MemoryReg.KeyMemory)
   sentence->addWidget(lblMaxRAM, 2, 3);
   sentence->setColumnStretch(3, 1);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(OkButton);
-  buttons->addWidget(CancelButton);
-
   auto* layout = new QVBoxLayout(this);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   layout->addLayout(sentence);
   layout->addSpacing(6);
-  layout->addLayout(buttons);
+  layout->addLayout(ButtonRow(OkButton, CancelButton));
 }
 
 void TMemory::showEvent(QShowEvent* event) {

@@ -1,8 +1,10 @@
 #pragma once
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPushButton>
 #include <QString>
 
 #include "texts/help.h"
@@ -31,4 +33,13 @@ inline void PaintBox(QLineEdit* box, BoxColour colour) {
 // at its final size, centred, instead of growing after it is on screen.
 inline void FitToTexts(QWidget* dialog) {
   if (dialog->layout() != nullptr) dialog->layout()->activate();
+}
+
+// A dialog's OK and Cancel buttons in a row on the right.
+inline QHBoxLayout* ButtonRow(QPushButton* ok, QPushButton* cancel) {
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  row->addWidget(ok);
+  row->addWidget(cancel);
+  return row;
 }
