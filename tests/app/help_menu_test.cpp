@@ -10,26 +10,13 @@
 #include "dialogs/about_info.h"
 #include "dialogs/help_page.h"
 #include "dialogs/shell_open.h"
+#include "gui_support/shell_recorder.h"
 
 namespace {
 
-// Records what the shell would have opened instead of starting a browser.
 class HelpMenu : public OptionsTest {
  protected:
-  void SetUp() override {
-    OptionsTest::SetUp();
-    previousHook_ =
-        shell::SetOpenHook([this](const std::string& target) { opened.push_back(target); });
-  }
-  void TearDown() override {
-    shell::SetOpenHook(previousHook_);
-    OptionsTest::TearDown();
-  }
-
-  std::vector<std::string> opened;
-
- private:
-  shell::OpenHook previousHook_;
+  ShellRecorder shell_;
 };
 
 std::vector<std::string> Lines(const QListWidget& list) {
@@ -97,7 +84,7 @@ TEST_F(HelpMenu, LocalHelpPageOpensFromTheStartFolderElseTheFallback) {
   WriteFile("start/index.htm", "<html></html>");
   w.HintBtn->click();
   EXPECT_EQ(Peer().StartFolder(), Path("start/"));
-  EXPECT_EQ(opened, (std::vector<std::string>{fallback, Path("start/index.htm")}));
+  EXPECT_EQ(shell_.opened, (std::vector<std::string>{fallback, Path("start/index.htm")}));
 }
 
 }  // namespace

@@ -17,6 +17,16 @@ class Join : public CommandsTest {
     WritePieces(Path("parts/" + name), original, 1000, numbers);
     return original;
   }
+  // Series of a.bin (2500 bytes) and b.bin in parts/, to be restored into restored/, which
+  // it returns.
+  std::string TwoSeries(int64_t secondSize = 2500) {
+    Folder("parts");
+    const std::string restored = Folder("restored");
+    MakeSeries("a.bin", 2500, 1);
+    MakeSeries("b.bin", secondSize, 2);
+    Peer().SplitPath() = restored;
+    return restored;
+  }
 };
 
 TEST_F(Join, SeriesAreRestoredIntoTheBigFilesFolder) {
@@ -89,11 +99,7 @@ TEST_F(Join, AGapEndsTheSeriesAndWhatCameBeforeIsRestored) {
 TEST_F(Join, AFailedSeriesFailsTheCommandEvenWhenALaterOneSucceeds) {
   // Guards against a join whose exit code tells only of its last series.
   TMain& w = Started();
-  Folder("parts");
-  const std::string restored = Folder("restored");
-  MakeSeries("a.bin", 2500, 1);
-  MakeSeries("b.bin", 2500, 2);
-  Peer().SplitPath() = restored;
+  const std::string restored = TwoSeries();
   // The first restored file reads back with a wrong size.
   const std::string firstTarget = restored + "/a.bin";
   platform::seam::OverrideFileSize([firstTarget](const std::string& path) {
@@ -109,11 +115,7 @@ TEST_F(Join, AFailedSeriesFailsTheCommandEvenWhenALaterOneSucceeds) {
 
 TEST_F(Join, AMissingFirstPieceEndsTheCommand) {
   TMain& w = Started();
-  Folder("parts");
-  const std::string restored = Folder("restored");
-  MakeSeries("a.bin", 2500, 1);
-  MakeSeries("b.bin", 2500, 2);
-  Peer().SplitPath() = restored;
+  const std::string restored = TwoSeries();
   ChooseFirstPieces({Path("parts/a.bin.Slivved_1"), Path("parts/b.bin.Slivved_1")});
   std::filesystem::remove(Path("parts/b.bin.Slivved_1"));
   dialogs.ExpectMessage(Answer::Ok, "File is missing: " + Path("parts/b.bin.Slivved_1"));
@@ -127,11 +129,7 @@ TEST_F(Join, AMissingFirstPieceEndsTheCommand) {
 TEST_F(Join, PausingUsesTheNumberGivenOnceForEverySeries) {
   TMain& w = Started();
   Peer().PauseMode() = 0;
-  Folder("parts");
-  const std::string restored = Folder("restored");
-  MakeSeries("a.bin", 2500, 1);
-  MakeSeries("b.bin", 2200, 2);
-  Peer().SplitPath() = restored;
+  const std::string restored = TwoSeries(2200);
   dialogs.ExpectDialog([&](QDialog& dialog) {
     w.frmDisk->txtNr->setText("3");
     w.frmDisk->OKBtn->click();

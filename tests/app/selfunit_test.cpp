@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "app/commands_fixture.h"
+#include "support/self_unit_example.h"
 
 namespace {
 
@@ -24,46 +25,6 @@ class SelfUnit : public CommandsTest {
             locale.toString(now.time(), QLocale::LongFormat))
         .toStdString();
   }
-
-  static std::string Example(const std::string& dateTime) {
-    const char* const lines[] = {
-        "@echo off",
-        "echo -----------------------------------------------------------",
-        nullptr,
-        "echo Created by Slivver, version 3.6",
-        "echo ...",
-        "echo Before running this batch file, it has to be placed",
-        "echo together with all smaller files at the same directory",
-        "echo (for example C:\\TEMP). Then run it and the restored",
-        "echo file will also be placed at this directory.",
-        "echo -----------------------------------------------------------",
-        "",
-        "pause",
-        "",
-        "echo Restores the file(s)...",
-        "",
-        R"(copy/b "movie.avi.Slivved_1" + "movie.avi.Slivved_2" "movie.avi")",
-        R"(copy/b "movie.avi" + "movie.avi.Slivved_3" "movie.avi")",
-        "",
-        R"(if exist "movie.avi" echo The file(s) are restored!)",
-        R"(if not exist "movie.avi" echo Could not restore the big file!)",
-        "",
-        R"(if exist "movie.avi" dir "movie.avi")",
-        R"(if exist "movie.avi" echo Check the size above of movie.avi)",
-        R"(if exist "movie.avi" echo It should be 3000000 bytes.)",
-        "",
-        "pause",
-        "",
-        "echo Finished!",
-        R"(REM del "SelfUnit.bat")",
-    };
-    std::string text;
-    for (const char* line : lines) {
-      text += line != nullptr ? std::string(line) : "echo Self-uniting file; " + dateTime;
-      text += "\r\n";
-    }
-    return text;
-  }
 };
 
 TEST_F(SelfUnit, TheExampleIsWrittenAfterASplit) {
@@ -82,7 +43,7 @@ TEST_F(SelfUnit, TheExampleIsWrittenAfterASplit) {
   EXPECT_EQ(request.proposedName, "SelfUnit.bat");
 
   const std::string written = ReadWholeFile(batch);
-  EXPECT_TRUE(written == Example(before) || written == Example(after)) << written;
+  EXPECT_TRUE(written == MovieSelfUnitExample(before) || written == MovieSelfUnitExample(after)) << written;
   EXPECT_EQ(Panel(1), "Self-uniting file created");
   EXPECT_FALSE(w.CreateUnslivverFile->isEnabled());
   EXPECT_FALSE(w.SelfUnitBtn->isEnabled());

@@ -1,45 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <initializer_list>
 #include <string>
 
 #include "batch/self_unit_text.h"
 #include "batch/self_unit_writer.h"
 #include "platform/fault_seam.h"
+#include "support/self_unit_example.h"
 #include "support/temp_dir.h"
 #include "texts/help.h"
 
 namespace {
 
-std::string CrLfLines(std::initializer_list<std::string> lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
-const std::string kHyphens = "echo -----------------------------------------------------------";
 const std::string kDate = "2004-05-01 14:03:07";
-
-std::string EnglishHeader() {
-  return CrLfLines({
-      "@echo off",
-      kHyphens,
-      "echo Self-uniting file; " + kDate,
-      "echo Created by Slivver, version 3.6",
-      "echo ...",
-      "echo Before running this batch file, it has to be placed",
-      "echo together with all smaller files at the same directory",
-      "echo (for example C:\\TEMP). Then run it and the restored",
-      "echo file will also be placed at this directory.",
-      kHyphens,
-      "",
-      "pause",
-      "",
-      "echo Restores the file(s)...",
-      "",
-  });
-}
 
 class SelfUnit : public TempDirTest {
  protected:
@@ -67,24 +40,7 @@ class SelfUnit : public TempDirTest {
 TEST_F(SelfUnit, MovieExampleByteForByte) {
   const SelfUnitResult result = WriteSelfUnitFile(Path("SelfUnit.bat"), MovieRequest());
   EXPECT_EQ(result.outcome, SelfUnitOutcome::kCreated);
-  const std::string expected =
-      EnglishHeader() +
-      CrLfLines({
-          "copy/b \"movie.avi.Slivved_1\" + \"movie.avi.Slivved_2\" \"movie.avi\"",
-          "copy/b \"movie.avi\" + \"movie.avi.Slivved_3\" \"movie.avi\"",
-          "",
-          "if exist \"movie.avi\" echo The file(s) are restored!",
-          "if not exist \"movie.avi\" echo Could not restore the big file!",
-          "",
-          "if exist \"movie.avi\" dir \"movie.avi\"",
-          "if exist \"movie.avi\" echo Check the size above of movie.avi",
-          "if exist \"movie.avi\" echo It should be 3000000 bytes.",
-          "",
-          "pause",
-          "",
-          "echo Finished!",
-          "REM del \"SelfUnit.bat\"",
-      });
+  const std::string expected = MovieSelfUnitExample(kDate);
   EXPECT_EQ(ReadWholeFile(Path("SelfUnit.bat")), expected);
   EXPECT_EQ(BuildSelfUnitText(MovieRequest(), "SelfUnit.bat").countedBytes,
             static_cast<int64_t>(expected.size()));
@@ -97,7 +53,7 @@ TEST_F(SelfUnit, TwoSeriesWithBothDeletionsAndASinglePiece) {
   request.removeSelfUnit = true;
   request.ending = ".part_";  // the ending in force now, whatever made the pieces
   const std::string expected =
-      EnglishHeader() + CrLfLines({
+      EnglishSelfUnitHeader(kDate) + CrLfLines({
                             "copy/b \"movie.avi.part_1\" + \"movie.avi.part_2\" \"movie.avi\"",
                             "del \"movie.avi.part_1\"",
                             "del \"movie.avi.part_2\"",

@@ -16,6 +16,7 @@
 #include "dialogs/about_info.h"
 #include "dialogs/help_page.h"
 #include "dialogs/shell_open.h"
+#include "gui_support/shell_recorder.h"
 
 namespace fs = std::filesystem;
 
@@ -42,16 +43,6 @@ class SavedVariable {
 
 class AboutBoxTest : public DialogTest {
  protected:
-  void SetUp() override {
-    DialogTest::SetUp();
-    previousHook_ =
-        shell::SetOpenHook([this](const std::string& target) { opened.push_back(target); });
-  }
-  void TearDown() override {
-    shell::SetOpenHook(previousHook_);
-    DialogTest::TearDown();
-  }
-
   std::vector<std::string> ListedLines() {
     std::vector<std::string> lines;
     auto* list = Child<QListWidget>(about.get(), "ListBox1");
@@ -86,11 +77,8 @@ class AboutBoxTest : public DialogTest {
     QApplication::sendEvent(label, &release);
   }
 
+  ShellRecorder shell_;
   std::unique_ptr<TAboutBox> about = std::make_unique<TAboutBox>();
-  std::vector<std::string> opened;
-
- private:
-  shell::OpenHook previousHook_;
 };
 
 const std::vector<std::string> kEnglishLines = {
@@ -191,7 +179,7 @@ TEST_F(AboutBoxTest, HelpPageOpensTheLocalCopyElseTheWebPage) {
   WriteFile("index.htm", "<html></html>");
   OpenHelpPage(startFolder);
   EXPECT_EQ(startFolder, Dir() + "/") << "the start folder keeps its one '/'";
-  EXPECT_EQ(opened, (std::vector<std::string>{HelpPageWebAddress(), Path("index.htm")}));
+  EXPECT_EQ(shell_.opened, (std::vector<std::string>{HelpPageWebAddress(), Path("index.htm")}));
 
   std::string root = "/";
   OpenHelpPage(root);
@@ -251,7 +239,7 @@ TEST_F(AboutBoxTest, LinksGoThroughTheShell) {
   ShowAndClose();
   ClickLabel("lblMail");
   ClickLabel("lblVelund");
-  EXPECT_EQ(opened, (std::vector<std::string>{"mailto:slivver@example.com",
+  EXPECT_EQ(shell_.opened, (std::vector<std::string>{"mailto:slivver@example.com",
                                               "https://www.example.com/velund/"}));
 }
 
