@@ -14,11 +14,17 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 runs="${RUNS:-7}"
 size=$((1024 * 1024 * 1024))
 
+# Builds a target as a Release build without tests: build folder (below the root), the
+# SLIVVER_GUI setting, the target.
+build_release() {
+  cmake -S "$root" -B "$root/$1" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DSLIVVER_GUI="$2" -DSLIVVER_TESTS=OFF >/dev/null
+  cmake --build "$root/$1" --target "$3" >/dev/null
+}
+
 bench="${SLIVVER_BENCH:-}"
 if [ -z "$bench" ]; then
-  cmake -S "$root" -B "$root/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DSLIVVER_GUI=OFF -DSLIVVER_TESTS=OFF >/dev/null
-  cmake --build "$root/build-bench" --target slivver_bench >/dev/null
+  build_release build-bench OFF slivver_bench
   bench="$root/build-bench/bench/slivver_bench"
 fi
 
@@ -107,9 +113,7 @@ cmp "$work/big.bin" "$work/out/joined.bin"
 # folder, which is the pieces' folder when the settings name none.
 program="${SLIVVER_PROGRAM:-}"
 if [ -z "$program" ]; then
-  cmake -S "$root" -B "$root/build-bench-program" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DSLIVVER_GUI=ON -DSLIVVER_TESTS=OFF >/dev/null
-  cmake --build "$root/build-bench-program" --target slivver >/dev/null
+  build_release build-bench-program ON slivver
   program="$root/build-bench-program/slivver"
 fi
 settings="$work/settings.reg"
