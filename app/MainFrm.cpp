@@ -114,7 +114,7 @@ void TMain::BuildMenu() {
     bar->addMenu(m);
     return m;
   };
-  auto item = [&](QMenu* m, const char* name, QKeySequence shortcut = {}) {
+  auto item = [&](QMenu* m, const char* name, const QKeySequence& shortcut = {}) {
     QAction* action = Named(new QAction(m), name);
     action->setShortcut(shortcut);
     m->addAction(action);

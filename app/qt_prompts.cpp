@@ -48,7 +48,7 @@ QString QtFileFilter(const std::string& filter) {
   QStringList filters;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     const QString& description = parts[i];
-    const QString pattern = parts[i + 1];
+    const QString& pattern = parts[i + 1];
     const QString suffix = QStringLiteral("(") + pattern + QStringLiteral(")");
     filters << (description.endsWith(suffix) ? description : description + " " + suffix);
   }

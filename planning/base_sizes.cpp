@@ -69,6 +69,7 @@ int32_t ReadBaseSizeCount(UpdReg& reg) {
 std::vector<std::string> ReadBaseSizeDescriptions(UpdReg& reg) {
   std::vector<std::string> texts;
   const int32_t count = ReadBaseSizeCount(reg);
+  texts.reserve(static_cast<size_t>(std::max(count, 0)));
   for (int32_t n = 0; n < count; ++n) texts.push_back(ReadRowText(reg, n));
   return texts;
 }

@@ -239,7 +239,10 @@ bool IsDirectory(const std::string& path) {
 std::string WorkingDirectory() {
   std::string buffer(PATH_MAX, '\0');
   for (;;) {
-    if (getcwd(buffer.data(), buffer.size())) return std::string(buffer.c_str());
+    if (getcwd(buffer.data(), buffer.size())) {
+      buffer.resize(buffer.find('\0'));
+      return buffer;
+    }
     if (errno != ERANGE) return {};
     buffer.resize(buffer.size() * 2);
   }

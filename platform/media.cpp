@@ -169,7 +169,7 @@ bool IsRemovableDevice(const std::string& name) {
 }  // namespace
 
 std::string MountPointOf(const std::string& path) {
-  const std::string canonical = NearestExisting(path);
+  std::string canonical = NearestExisting(path);
   if (auto entry = EntryFor(canonical)) return entry->mountPoint;
   // No readable table: the nearest existing folder is the best that can be said.
   if (IsDirectory(canonical)) return canonical;

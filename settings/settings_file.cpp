@@ -16,7 +16,7 @@ namespace settings {
 namespace {
 
 // Far above any real settings file; guards against a path that names something else.
-constexpr off_t kLargestFile = 16 * 1024 * 1024;
+constexpr off_t kLargestFile = off_t{16} * 1024 * 1024;
 
 // A line fit to quote in a message: control bytes shown as '?', long lines cut (never
 // inside a UTF-8 character).
