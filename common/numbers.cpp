@@ -3,8 +3,12 @@
 #include <limits>
 
 namespace {
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 }  // namespace
 
 int64_t ReadNumber(std::string_view text) {
@@ -40,4 +44,6 @@ bool IsWholeNumber(std::string_view text) {
   return i > first && i == text.size();
 }
 
-std::string NumberText(int64_t value) { return std::to_string(value); }
+std::string NumberText(int64_t value) {
+  return std::to_string(value);
+}

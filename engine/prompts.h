@@ -21,8 +21,8 @@ struct FileDialogRequest {
 class Prompts {
  public:
   virtual ~Prompts() = default;
-  virtual Answer MessageBox(const std::string& text, const std::string& caption,
-                            Buttons buttons, Icon icon) = 0;
+  virtual Answer MessageBox(const std::string& text, const std::string& caption, Buttons buttons,
+                            Icon icon) = 0;
   // Full paths chosen, in the dialog's order; nullopt when cancelled.
   virtual std::optional<std::vector<std::string>> OpenFiles(const FileDialogRequest& request) = 0;
   virtual std::optional<std::string> SaveFile(const FileDialogRequest& request) = 0;

@@ -16,8 +16,8 @@ class TransferWindow {
   virtual void AddPieceLine(const std::string& line) = 0;
   virtual void SelectPieceLine(int index) = 0;  // -1 clears the selection
   virtual void RepaintPieceList() = 0;
-  virtual Answer MessageBox(const std::string& text, const std::string& caption,
-                            Buttons buttons, Icon icon) = 0;
+  virtual Answer MessageBox(const std::string& text, const std::string& caption, Buttons buttons,
+                            Icon icon) = 0;
   // Lets the window handle pending events (repaint, the Stop button).
   virtual void PumpMessages() = 0;
   virtual void ShowHourglass() = 0;

@@ -42,8 +42,7 @@ class UpdReg {
                      const std::string& defaultValue);
   void WriteIntValue(const std::string& subkey, const std::string& name, int32_t value);
   void WriteBoolValue(const std::string& subkey, const std::string& name, bool value);
-  void WriteTextValue(const std::string& subkey, const std::string& name,
-                      const std::string& value);
+  void WriteTextValue(const std::string& subkey, const std::string& name, const std::string& value);
   void DeleteValue(const std::string& subkey, const std::string& name);
   void DeleteSubkey(const std::string& subkey);
   void ResetDefaults();

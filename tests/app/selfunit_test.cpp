@@ -43,7 +43,8 @@ TEST_F(SelfUnit, TheExampleIsWrittenAfterASplit) {
   EXPECT_EQ(request.proposedName, "SelfUnit.bat");
 
   const std::string written = ReadWholeFile(batch);
-  EXPECT_TRUE(written == MovieSelfUnitExample(before) || written == MovieSelfUnitExample(after)) << written;
+  EXPECT_TRUE(written == MovieSelfUnitExample(before) || written == MovieSelfUnitExample(after))
+      << written;
   EXPECT_EQ(Panel(1), "Self-uniting file created");
   EXPECT_FALSE(w.CreateUnslivverFile->isEnabled());
   EXPECT_FALSE(w.SelfUnitBtn->isEnabled());

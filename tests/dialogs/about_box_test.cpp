@@ -240,7 +240,7 @@ TEST_F(AboutBoxTest, LinksGoThroughTheShell) {
   ClickLabel("lblMail");
   ClickLabel("lblVelund");
   EXPECT_EQ(shell_.opened, (std::vector<std::string>{"mailto:slivver@example.com",
-                                              "https://www.example.com/velund/"}));
+                                                     "https://www.example.com/velund/"}));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QLocale>
 #include <QString>
 #include <cstdlib>
-#include <gtest/gtest.h>
 
 namespace {
 

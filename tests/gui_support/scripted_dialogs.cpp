@@ -1,13 +1,15 @@
 #include "gui_support/scripted_dialogs.h"
 
-#include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 
 ScriptedDialogs::~ScriptedDialogs() {
   EXPECT_EQ(expectedDialogs_.size(), 0u) << "scripted dialogs were not shown";
 }
 
-void ScriptedDialogs::ExpectDialog(Step step) { expectedDialogs_.push_back(std::move(step)); }
+void ScriptedDialogs::ExpectDialog(Step step) {
+  expectedDialogs_.push_back(std::move(step));
+}
 
 int ScriptedDialogs::Exec(QDialog& dialog) {
   ++dialogsShown;

@@ -1,6 +1,6 @@
 #pragma once
-#include <QDialog>
 #include <gtest/gtest.h>
+#include <QDialog>
 #include <deque>
 #include <functional>
 #include <string>
