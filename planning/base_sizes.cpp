@@ -41,7 +41,7 @@ void WriteDefaultTable(UpdReg& reg) {
 BaseSizeTable LoadBaseSizes(UpdReg& reg) {
   BaseSizeTable table;
   reg.ReadIntValue(reg.KeyBaseSize, "BaseSizeIndex", table.BaseSizeIndex, kDefaultBaseSizeIndex);
-  reg.ReadIntValue(reg.KeyBaseSize, "BaseSizes", table.BaseSizeCount, 0);
+  table.BaseSizeCount = ReadBaseSizeCount(reg);
   if (table.BaseSizeCount <= 0) {
     WriteDefaultTable(reg);
     table.BaseSizeIndex = kDefaultBaseSizeIndex;
@@ -63,7 +63,7 @@ BaseSizeTable LoadBaseSizes(UpdReg& reg) {
 int32_t ReadBaseSizeCount(UpdReg& reg) {
   int32_t count = 0;
   reg.ReadIntValue(reg.KeyBaseSize, "BaseSizes", count, 0);
-  return count;
+  return std::min(count, kMaxBaseSizeRows);
 }
 
 std::vector<std::string> ReadBaseSizeDescriptions(UpdReg& reg) {

@@ -31,6 +31,10 @@ inline constexpr int32_t kDefaultBaseSizeIndex = 1;
 // Stored in place of a typed size of 0 or less (or one without digits).
 inline constexpr int64_t kReplacementBaseSize = 1457664;
 
+// A hand-edited "BaseSizes" above this reads as this many rows: every row is a settings
+// read, and a count of millions would freeze the start-up.
+inline constexpr int32_t kMaxBaseSizeRows = 1000;
+
 inline constexpr const char* kMissingBaseSizeValue = "1";
 inline constexpr const char* kMissingBaseSizeText = "(undefined)";
 
@@ -53,6 +57,7 @@ struct BaseSizeEntry {
   int64_t bytes = 1;
   std::string description;
 };
+// The stored row count, at most kMaxBaseSizeRows.
 int32_t ReadBaseSizeCount(UpdReg& reg);
 // Descriptions of every row, for the editor's list.
 std::vector<std::string> ReadBaseSizeDescriptions(UpdReg& reg);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "batch/self_unit_text.h"
@@ -157,6 +158,11 @@ struct RefusalCase {
   const char* batch;
   const char* refused;
 };
+
+// Names the case in test listings instead of dumping the struct's bytes.
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const RefusalCase kRefusals[] = {
     {"quote_in_big_file", "a\"b.avi", "a.avi", ".Slivved_", "SelfUnit.bat", "a\"b.avi"},

@@ -71,6 +71,18 @@ TEST_F(BaseSizes, StoredIndexOutsideTheTableSelectsTheFirstRow) {
   }
 }
 
+TEST_F(BaseSizes, HandEditedHugeCountReadsAtMostTheRowLimit) {
+  LoadBaseSizes(reg_);
+  reg_.WriteIntValue(reg_.KeyBaseSize, "BaseSizes", 2000000000);
+  const BaseSizeTable table = LoadBaseSizes(reg_);
+  EXPECT_EQ(table.BaseSizeCount, kMaxBaseSizeRows);
+  ASSERT_EQ(table.BaseSizeValues.size(), static_cast<size_t>(kMaxBaseSizeRows));
+  EXPECT_EQ(table.BaseSizeTexts[12], kDefaultBaseSizes[12].description);
+  EXPECT_EQ(table.BaseSizeTexts[13], kMissingBaseSizeText);
+  EXPECT_EQ(ReadBaseSizeDescriptions(reg_).size(), static_cast<size_t>(kMaxBaseSizeRows));
+  EXPECT_EQ(StoredInt("BaseSizes"), 2000000000);
+}
+
 TEST_F(BaseSizes, NewRowIsAppendedAndSelected) {
   LoadBaseSizes(reg_);
   AddBaseSizeRow(reg_, "ZIP 250", "250000000");
