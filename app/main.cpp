@@ -10,6 +10,7 @@
 #include "app/program_prompts.h"
 #include "app/unattended.h"
 #include "common/globals.h"
+#include "settings/updreg.h"
 
 int main(int argc, char** argv) {
   // Answered before any window or display is needed.
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
       break;
   }
   ChooseOffscreenWithoutDisplay();
+  UpdReg::AnchorSettingsPath();
 
   ProgramPrompts prompts;
   try {

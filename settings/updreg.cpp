@@ -3,6 +3,8 @@
 #include <pwd.h>
 #include <unistd.h>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "common/globals.h"
 #include "settings/reg_file.h"
@@ -152,6 +154,14 @@ void UpdReg::ResetDefaults() {
         &KeyAddedFileType, &KeyDelFile, &KeySlivvAtSpecChar}) {
     DeleteSubkey(*subkey);
   }
+}
+
+void UpdReg::AnchorSettingsPath() {
+  const char* chosen = std::getenv("SLIVVER_SETTINGS");
+  if (!chosen || !*chosen || chosen[0] == '/') return;
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(chosen, error);
+  if (!error) ::setenv("SLIVVER_SETTINGS", absolute.c_str(), 1);
 }
 
 std::string UpdReg::SettingsFilePath() {

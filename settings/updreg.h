@@ -50,4 +50,7 @@ class UpdReg {
   // $SLIVVER_SETTINGS, else $XDG_CONFIG_HOME/slivver/settings.reg, else
   // ~/.config/slivver/settings.reg.
   static std::string SettingsFilePath();
+  // Makes a relative $SLIVVER_SETTINGS absolute against the current folder. Called once at
+  // start-up: the file dialogs move the working folder, and the settings must not follow it.
+  static void AnchorSettingsPath();
 };

@@ -432,4 +432,17 @@ TEST_F(UpdRegTest, SettingsFilePathFollowsTheEnvironment) {
   }
 }
 
+TEST_F(UpdRegTest, RelativeSettingsPathStaysWhereTheProgramStarted) {
+  // The file dialogs move the working folder; the settings must not move with it.
+  ASSERT_EQ(chdir(Dir().c_str()), 0);
+  setenv("SLIVVER_SETTINGS", "mine.reg", 1);
+  UpdReg::AnchorSettingsPath();
+  fs::create_directory(Path("elsewhere"));
+  ASSERT_EQ(chdir(Path("elsewhere").c_str()), 0);
+  reg.WriteIntValue(reg.KeyLanguage, "Language", 1);
+  EXPECT_TRUE(fs::exists(Path("mine.reg")));
+  EXPECT_FALSE(fs::exists(Path("elsewhere/mine.reg")));
+  EXPECT_EQ(UpdReg::SettingsFilePath(), Path("mine.reg"));
+}
+
 }  // namespace
