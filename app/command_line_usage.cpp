@@ -1,6 +1,7 @@
 #include "app/command_line_usage.h"
 
 #include "common/globals.h"
+#include "dialogs/about_info.h"
 #include "planning/naming.h"
 #include "texts/help.h"
 
@@ -23,6 +24,11 @@ std::string UsageText() {
 Splits big files into smaller files (pieces) and restores them. Options select files and
 can split them without anybody at the window.
 
+Slivver opens its window with the files named on the command line selected: a file to
+split, or the first piece of a series to restore (what a file manager hands over when you
+open a first piece with it). The window's Help menu shows the whole help page.
+
+Options:
   FILE                 a file to split, as /bigfile= with its full path; a file whose name
                        ends in the pieces' ending and 1 (by default .Slivved_1) selects its
                        series to restore, as /smallfiles= would; a name that is no
@@ -44,11 +50,20 @@ for you to go on. Without a display (neither DISPLAY nor WAYLAND_DISPLAY set) no
 answer: every message goes to standard error, each question is answered No, and the
 program ends once the command line is done.
 
-Example:
-  slivver "/bigfile=/home/me/films/*.mkv" /basesize=9 /split /selfunitfile=SelfUnit.bat /exit
-
 Exit codes:
   0  done (also when /split had nothing to split)
   1  a named file is missing, a /basesize= value is not a whole number, or a split failed
-)";
+
+Environment:
+  SLIVVER_SETTINGS     the settings file to use instead of
+                       $XDG_CONFIG_HOME/slivver/settings.reg (by default
+                       ~/.config/slivver/settings.reg)
+  SLIVVER_VIEWER       the program that shows the About box's information file (by
+                       default xdg-open)
+
+Examples:
+  slivver "/bigfile=/home/me/films/*.mkv" /basesize=9 /split /selfunitfile=SelfUnit.bat /exit
+
+)" + std::string("Report bugs to: ") +
+         kMakerMail + "\nSlivver home page: <" + kProductWebFolder + ">\n";
 }

@@ -9,7 +9,8 @@ enum class InfoRequest { kNone, kHelp, kVersion };
 // first one found counts.
 InfoRequest FindInfoRequest(const std::vector<std::string>& parameters);
 
-// The usage text of --help: every keyword, an example and the exit codes.
+// The usage text of --help: what the program does, every keyword, the exit codes, the
+// environment, an example and where to report bugs. slivver(1) is made from it by help2man.
 std::string UsageText();
 // The line --version prints: "Slivver 3.6".
 std::string VersionText();
