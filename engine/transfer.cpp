@@ -81,8 +81,7 @@ int32_t Convert::PieceThatIsBigFile(const std::string& ending) const {
   return 0;
 }
 
-bool Convert::IsAPiece(const std::optional<platform::FileId>& id,
-                       const std::string& ending) const {
+bool Convert::IsAPiece(const std::optional<platform::FileId>& id, const std::string& ending) const {
   if (!id) return false;
   for (int32_t j = 1; j <= PieceCount; ++j) {
     if (platform::IdentityOf(PiecePath(PieceBasePath, ending, j)) == id) return true;

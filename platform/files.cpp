@@ -202,9 +202,9 @@ void File::StartWriteback(int64_t from, int64_t count) {
 bool File::WaitWriteback(int64_t from, int64_t count, Error* error) {
   if (count <= 0) return true;
   seam::hooks::Record("wait");
-  if (sync_file_range(fd_, static_cast<off64_t>(from), static_cast<off64_t>(count),
-                      SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
-                          SYNC_FILE_RANGE_WAIT_AFTER) == 0) {
+  if (sync_file_range(
+          fd_, static_cast<off64_t>(from), static_cast<off64_t>(count),
+          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) == 0) {
     return true;
   }
   // What cannot be waited for here, the final FlushData still covers.

@@ -255,9 +255,9 @@ TEST_F(Files, FlushingReachesTheMediumOrSaysWhyNot) {
   EXPECT_TRUE(platform::DeleteFile(path));
   const auto id = out.Identity();
   ASSERT_TRUE(id);
-  EXPECT_EQ(log, (std::vector<std::string>{"writeback", "wait",
-                                           "datasync " + std::to_string(id->inode),
-                                           "folder " + Path(""), "delete " + path}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"writeback", "wait", "datasync " + std::to_string(id->inode),
+                                      "folder " + Path(""), "delete " + path}));
   // What cannot be flushed (a device) counts as flushed; a folder that is not there does not.
   File device = File::OpenOutput("/dev/null");
   EXPECT_TRUE(device.WaitWriteback(0, 10));
