@@ -12,6 +12,7 @@
 #include <functional>
 #include <future>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,10 @@ struct ChangeRow {
   // A file of another size fails the final check already, which keeps it too.
   int32_t result;
 };
+// Named in test listings by its name, not by its bytes.
+void PrintTo(const ChangeRow& row, std::ostream* out) {
+  *out << row.name;
+}
 
 class BigFileChanged : public SafePaths, public testing::WithParamInterface<ChangeRow> {};
 
@@ -153,6 +158,10 @@ struct FlushRow {
   bool extract;
   bool flushes;
 };
+// Named in test listings by its name, not by its bytes.
+void PrintTo(const FlushRow& row, std::ostream* out) {
+  *out << row.name;
+}
 
 class Flushing : public SafePaths, public testing::WithParamInterface<FlushRow> {};
 
@@ -250,6 +259,10 @@ struct RaceRow {
   bool splitting;
   Link link;
 };
+// Named in test listings by its name, not by its bytes.
+void PrintTo(const RaceRow& row, std::ostream* out) {
+  *out << row.name;
+}
 
 class OutputSwapped : public SafePaths, public testing::WithParamInterface<RaceRow> {
  protected:
@@ -335,6 +348,10 @@ struct ExtractRow {
   const char* name;
   const char* pieceBase;  // relative to the temporary folder
 };
+// Named in test listings by its name, not by its bytes.
+void PrintTo(const ExtractRow& row, std::ostream* out) {
+  *out << row.name;
+}
 
 class OnePieceExtract : public SafePaths, public testing::WithParamInterface<ExtractRow> {};
 
