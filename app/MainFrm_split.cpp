@@ -26,6 +26,9 @@ void TMain::DoSplitClick() {
   SplitCounts.clear();
   if (SelectedFiles.empty()) return;
   bool failed = false;
+  // A big file kept because it changed during its split: the pieces are sound, but a calling
+  // program must not take the run for a complete one.
+  bool bigFileKept = false;
   int32_t result = kDone;
 
   for (size_t i = 0; i < SelectedFiles.size(); ++i) {
@@ -80,7 +83,8 @@ void TMain::DoSplitClick() {
     // A press that came after the transfer's last look at it must not stop the next file.
     StopRequested = false;
     SmallerSizesLB->setEnabled(listEnabled);
-    RunResult = failed ? 1 : 0;
+    if (convert_.BigFileKept) bigFileKept = true;
+    RunResult = failed || bigFileKept ? 1 : 0;
     EnableGroup(0, false);
     EnableGroup(1, false);
     EnableGroup(5, false);

@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int64_t kSlice = int64_t{8} << 20;
+// Waiting for the medium goes in steps this big, so a slow stick never holds the window long.
+constexpr int64_t kWaitStep = int64_t{1} << 20;
 
 }  // namespace
 
@@ -52,6 +54,7 @@ Convert::Step Convert::MoveBlock(int64_t count, Request& request, int64_t& moved
         writing = true;
         bytesMoved_ = *copied;
         moved += *copied;
+        if (Step step = WrittenSlice(request)) return step;
         ShowProgress(writtenThisRun_ + moved);
         window.PumpMessages();
         if (*copied < slice) break;
@@ -70,6 +73,7 @@ Convert::Step Convert::MoveBlock(int64_t count, Request& request, int64_t& moved
     window.PumpMessages();
     if (got > 0) {
       if (Step step = WriteBuffer(got, request)) return step;
+      if (Step step = WrittenSlice(request)) return step;
     }
     moved += got;
     if (got < slice) break;
@@ -111,6 +115,7 @@ Convert::Step Convert::MoveScannedBlock(int32_t j, int64_t done, int64_t count, 
     window.SetStatus(1, Text(235));
     if (read > 0) {
       if (Step step = WriteBuffer(read, request)) return step;
+      if (Step step = WrittenSlice(request)) return step;
     }
     got += read;
     if (read < slice) break;
@@ -137,4 +142,48 @@ Convert::Step Convert::MoveScannedBlock(int32_t j, int64_t done, int64_t count, 
   }
   moved = got - cutBack;
   return std::nullopt;
+}
+
+void Convert::BeginOutput() {
+  const int64_t position = writeHandle_ ? writeHandle_->Position() : 0;
+  startedTo_ = waitedTo_ = position > 0 ? position : 0;
+}
+
+Convert::Step Convert::WrittenSlice(Request& request) {
+  if (!flushing_) return std::nullopt;
+  const int64_t end = writeHandle_->Position();
+  if (end < startedTo_) return std::nullopt;
+  // The slice just written starts on its way; the one before it has had a slice's time and is
+  // waited for. So the medium is never more than two slices behind, and the window is served
+  // while it catches up.
+  writeHandle_->StartWriteback(startedTo_, end - startedTo_);
+  TransferWindow& window = Window();
+  const bool waits = waitedTo_ < startedTo_;
+  if (waits) window.SetStatus(1, Text(245));
+  while (waitedTo_ < startedTo_) {
+    const int64_t step = std::min(startedTo_ - waitedTo_, kWaitStep);
+    platform::Error error;
+    const bool done = writeHandle_->WaitWriteback(waitedTo_, step, &error);
+    if (Step failed = AskRetry(done ? 0 : -1, false, request.ramPercent, request.filePercent)) {
+      return failed;
+    }
+    waitedTo_ += step;
+    window.PumpMessages();
+  }
+  if (waits) window.SetStatus(1, Text(235));
+  startedTo_ = end;
+  return std::nullopt;
+}
+
+Convert::Step Convert::FlushOutput(Request& request) {
+  TransferWindow& window = Window();
+  window.SetStatus(1, Text(245));
+  window.PumpMessages();
+  platform::Error error;
+  const bool flushed = writeHandle_->FlushData(&error);
+  if (Step failed = AskRetry(flushed ? 0 : -1, false, request.ramPercent, request.filePercent)) {
+    return failed;
+  }
+  startedTo_ = waitedTo_ = std::max(startedTo_, writeHandle_->Position());
+  return StopCheck();
 }

@@ -22,6 +22,9 @@ int64_t PlanBlock(const BlockRuleInput& input) {
   if (plan > input.ramLimit) plan = input.ramLimit;
   if (input.pieceSize < plan) plan = input.pieceSize;
   if (plan <= 0) plan = kSmallestPlan;
+  // A join has no big size to start from: at a file share of 0 its blocks would be single
+  // bytes, and a large join would take hours.
+  if (input.bigSize < 0 && plan < kSmallestPlan) plan = kSmallestPlan;
   if (plan > kLargestBlock) plan = kLargestBlock;
   return plan;
 }

@@ -16,8 +16,8 @@ inline constexpr int64_t kLargestBlock = 2147483647;
 inline constexpr int64_t kSmallestPlan = 256;
 
 // The bytes one block of the piece moves: at least a 52nd of the big file, raised to the
-// file share, capped by the RAM limit and by the piece; 256 when that comes to nothing;
-// never above 2 GiB - 1.
+// file share, capped by the RAM limit and by the piece; 256 when that comes to nothing, and
+// never below 256 when joining; never above 2 GiB - 1.
 int64_t PlanBlock(const BlockRuleInput& input);
 
 // ramPercent of the physical memory, in bytes (truncating).

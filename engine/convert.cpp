@@ -72,6 +72,7 @@ void Convert::ListPieceSize(int32_t n) {
 
 int32_t Convert::Transfer(Request request) {
   erasedThisCall_ = false;
+  BigFileKept = false;
   eraseRefused_ = false;
   initialTargetSize_ = -1;
   bool restarting = false;

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,6 +51,9 @@ class Convert {
   int32_t CutBack = 0;
   int64_t BlockPlan = 0;
   std::string FreeDrive;  // mount point examined in free-space mode
+  // Set by a split that was to delete the big file but kept it, because the file under its
+  // name was no longer the one that was read. The pieces are sound all the same.
+  bool BigFileKept = false;
 
   int32_t Split(int32_t ramPercent, int32_t filePercent, const std::string& ending,
                 int32_t pauseMode, bool freeSpace, bool removeSmall, bool removeBig, bool erase,
@@ -95,17 +97,18 @@ class Convert {
   // A piece a join has read, deleted once the whole target has been verified.
   struct JoinedPiece {
     std::string path;
-    platform::FileId id;
-    int64_t size = 0;
-    std::filesystem::file_time_type modified;
+    platform::FileStamp stamp;
   };
 
   int32_t Transfer(Request request);
   Exit Attempt(Request& request, bool restarting);
-  bool OpenTarget(bool restarting);
+  bool OpenTarget(bool restarting, const std::string& ending);
   // The number of the first planned piece that is the big file itself, 0 when none is.
   int32_t PieceThatIsBigFile(const std::string& ending) const;
-  bool TargetIsAPiece(const std::string& ending) const;
+  // Whether a file of this identity is one of the pieces.
+  bool IsAPiece(const std::optional<platform::FileId>& id, const std::string& ending) const;
+  // Whether the path still leads to the very file that was read, unchanged.
+  static bool StillTheFileRead(const std::string& path, const platform::FileStamp& stamp);
   void EraseMedium();
   Step MovePiece(int32_t j, Request& request);
   Step MoveBlock(int64_t count, Request& request, int64_t& moved);
@@ -119,6 +122,15 @@ class Convert {
   // Releases the buffer, closes the files, resets the progress bar; returns the code.
   int32_t EndWith(int32_t code);
   void DeleteJoinedPieces();
+  void DeleteBigFile();
+  // Flushing as the output is written: the output's writeback restarts from its position now;
+  // after each slice written the slice is started and the one before it waited for; at the
+  // output's end all of it.
+  void BeginOutput();
+  Step WrittenSlice(Request& request);
+  Step FlushOutput(Request& request);
+  // Makes the names in the output's folder durable (when flushing).
+  Step FlushFolder(Request& request);
   void ShowProgress(int64_t bytes);
   void SetScale(int64_t total, double share);
   TransferWindow& Window();
@@ -138,6 +150,10 @@ class Convert {
   int64_t stillToPlace_ = 0;
   bool copyWorks_ = true;
   std::optional<platform::FileId> bigId_;
+  std::optional<platform::FileStamp> bigStamp_;
+  bool flushing_ = false;
+  int64_t startedTo_ = 0;  // writeback of the output started up to here
+  int64_t waitedTo_ = 0;   // and known to be on the medium up to here
   int64_t initialTargetSize_ = -1;
   bool erasedThisCall_ = false;
   bool eraseRefused_ = false;

@@ -23,3 +23,9 @@ bool ErasesBeforePiece(bool eraseAsked, bool removable, bool pauses, bool erased
   if (!eraseAsked || !removable) return false;
   return pauses || !erasedAlready;
 }
+
+bool FlushesAsItWrites(bool splitting, bool pauses, bool removablePieces, bool deletesBig,
+                       bool deletesPieces) {
+  if (splitting) return pauses || removablePieces || deletesBig;
+  return deletesPieces;
+}

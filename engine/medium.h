@@ -18,3 +18,9 @@ bool PausesBeforePieces(int32_t pauseMode, bool removable);
 // the medium is erased only once per call: erasing again would delete the pieces just
 // written to it. With pauses every piece goes to a newly inserted medium.
 bool ErasesBeforePiece(bool eraseAsked, bool removable, bool pauses, bool erasedAlready);
+
+// Whether a transfer gets what it writes onto the medium as it goes. Only where something is
+// deleted, or a medium may leave the drive, must the bytes be there before the run goes on;
+// elsewhere the system writes them out in its own time, as any copy does.
+bool FlushesAsItWrites(bool splitting, bool pauses, bool removablePieces, bool deletesBig,
+                       bool deletesPieces);

@@ -1,5 +1,4 @@
 // The shared loop of Split and Join: opening, pieces, end-of-run rules.
-#include <filesystem>
 #include <numeric>
 
 #include "common/numbers.h"
@@ -23,6 +22,12 @@ std::string FileNamePart(const std::string& path) {
 
 std::string PiecePath(const std::string& base, const std::string& ending, int32_t n) {
   return base + ending + NumberText(n);
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 }  // namespace
@@ -76,36 +81,37 @@ int32_t Convert::PieceThatIsBigFile(const std::string& ending) const {
   return 0;
 }
 
-bool Convert::TargetIsAPiece(const std::string& ending) const {
-  const auto target = platform::IdentityOf(BigFilePath);
-  if (!target) return false;
+bool Convert::IsAPiece(const std::optional<platform::FileId>& id, const std::string& ending) const {
+  if (!id) return false;
   for (int32_t j = 1; j <= PieceCount; ++j) {
-    if (platform::IdentityOf(PiecePath(PieceBasePath, ending, j)) == target) return true;
+    if (platform::IdentityOf(PiecePath(PieceBasePath, ending, j)) == id) return true;
   }
   return false;
 }
 
-bool Convert::OpenTarget(bool restarting) {
+bool Convert::OpenTarget(bool restarting, const std::string& ending) {
   platform::Error error;
-  if (!AppendOn) {
-    bigHandle_ = platform::File::CreateReplacing(BigFilePath, &error);
-    lastError_ = error.code;
-    return bigHandle_.IsOpen();
-  }
   // A restart appends again from the size the target had when the call began, so no byte
   // is appended twice.
-  if (!restarting) initialTargetSize_ = FileSize(BigFilePath);
-  if (initialTargetSize_ < 0) {
-    bigHandle_ = platform::File::CreateReplacing(BigFilePath, &error);
-    OldTargetSize = 0;
-  } else {
-    bigHandle_ = platform::File::OpenWriteExisting(BigFilePath, &error);
-    OldTargetSize = initialTargetSize_;
-    if (bigHandle_.IsOpen() && restarting && !bigHandle_.Truncate(initialTargetSize_, &error)) {
-      bigHandle_.Close();
-    }
-  }
+  if (AppendOn && !restarting) initialTargetSize_ = FileSize(BigFilePath);
+  const bool ontoExisting = AppendOn && initialTargetSize_ >= 0;
+  bigHandle_ = ontoExisting ? platform::File::OpenWriteExisting(BigFilePath, &error)
+                            : platform::File::OpenOutput(BigFilePath, &error);
   lastError_ = error.code;
+  if (!bigHandle_.IsOpen()) return false;
+  // The name was checked before, but another program may have put a piece under it since:
+  // the file now open is what counts, and it is emptied only after this check.
+  if (IsAPiece(bigHandle_.Identity(), ending)) {
+    bigHandle_.Close();
+    return false;
+  }
+  if (AppendOn) OldTargetSize = ontoExisting ? initialTargetSize_ : 0;
+  const bool cut = ontoExisting ? !restarting || bigHandle_.Truncate(initialTargetSize_, &error)
+                                : bigHandle_.Empty(&error);
+  if (!cut) {
+    lastError_ = error.code;
+    bigHandle_.Close();
+  }
   return bigHandle_.IsOpen();
 }
 
@@ -127,17 +133,38 @@ void Convert::EraseMedium() {
   spared_.reset();
 }
 
+bool Convert::StillTheFileRead(const std::string& path, const platform::FileStamp& stamp) {
+  return platform::StampOf(path) == stamp;
+}
+
 void Convert::DeleteJoinedPieces() {
   // Only a piece that is still the very file that was read goes: with pauses, the media of
   // earlier pieces may have left the drive, and a file of the same name may stand there.
   for (const JoinedPiece& piece : joinedPieces_) {
-    std::error_code error;
-    if (platform::IdentityOf(piece.path) == piece.id && FileSize(piece.path) == piece.size &&
-        std::filesystem::last_write_time(piece.path, error) == piece.modified && !error) {
-      platform::DeleteFile(piece.path);
-    }
+    if (StillTheFileRead(piece.path, piece.stamp)) platform::DeleteFile(piece.path);
   }
   joinedPieces_.clear();
+}
+
+Convert::Step Convert::FlushFolder(Request& request) {
+  if (!flushing_) return std::nullopt;
+  // The new names are durable too before anything is deleted or a medium leaves.
+  const std::string folder = FolderOf(request.splitting ? PieceBasePath : BigFilePath);
+  const bool flushed = platform::FlushFolder(folder);
+  return AskRetry(flushed ? 0 : -1, false, request.ramPercent, request.filePercent);
+}
+
+void Convert::DeleteBigFile() {
+  // Another program may have put a different file under the name (a move), or written to the
+  // file, while it was being split: the pieces do not hold that file, so it stays.
+  if (bigStamp_ && StillTheFileRead(BigFilePath, *bigStamp_)) {
+    platform::DeleteFile(BigFilePath);
+    return;
+  }
+  // A file that is gone already needs neither deleting nor keeping.
+  if (!platform::StampOf(BigFilePath)) return;
+  BigFileKept = true;
+  Window().MessageBox(Text(244) + BigFilePath, Text(53), Buttons::Ok, Icon::Exclamation);
 }
 
 Convert::Exit Convert::Attempt(Request& request, bool restarting) {
@@ -145,6 +172,7 @@ Convert::Exit Convert::Attempt(Request& request, bool restarting) {
   const bool splitting = request.splitting;
   platform::Error error;
   bigId_.reset();
+  bigStamp_.reset();
   joinedPieces_.clear();
 
   if (splitting) {
@@ -152,6 +180,7 @@ Convert::Exit Convert::Attempt(Request& request, bool restarting) {
     lastError_ = error.code;
     if (!bigHandle_.IsOpen()) return {false, kBigFileUnreadable};
     bigId_ = bigHandle_.Identity();
+    bigStamp_ = bigHandle_.Stamp();
     readHandle_ = &bigHandle_;
     // Nothing is written when a planned piece is the big file itself.
     if (!request.freeSpace) {
@@ -161,14 +190,19 @@ Convert::Exit Convert::Attempt(Request& request, bool restarting) {
     }
   } else {
     // Nothing is opened for writing when the target is one of the pieces.
-    if (TargetIsAPiece(request.ending)) return {false, kTargetUnwritable};
-    if (!OpenTarget(restarting)) return {false, kTargetUnwritable};
+    if (IsAPiece(platform::IdentityOf(BigFilePath), request.ending)) {
+      return {false, kTargetUnwritable};
+    }
+    if (!OpenTarget(restarting, request.ending)) return {false, kTargetUnwritable};
     writeHandle_ = &bigHandle_;
   }
 
-  const bool removable =
-      (request.pauseMode == 1 || (splitting && request.erase)) && IsRemovableDrive(PieceBasePath);
+  // A split always asks: pieces on removable media are flushed before success is reported.
+  const bool removable = (splitting || request.pauseMode == 1) && IsRemovableDrive(PieceBasePath);
   const bool pauses = PausesBeforePieces(request.pauseMode, removable);
+  flushing_ = FlushesAsItWrites(splitting, pauses, splitting && removable,
+                                splitting && request.removeBig && !ExtractOn,
+                                !splitting && request.removeSmall);
 
   if (PieceCount < 0) PieceCount = 0;
   const bool freeSpace = splitting && request.freeSpace;
@@ -200,6 +234,7 @@ Convert::Exit Convert::Attempt(Request& request, bool restarting) {
   if (!splitting && AppendOn && !bigHandle_.SeekFromStart(OldTargetSize, &error)) {
     return {false, EndWith(kTargetUnwritable)};
   }
+  if (!splitting) BeginOutput();
 
   writtenThisRun_ = 0;
   int64_t verified = 0;
@@ -240,11 +275,15 @@ Convert::Exit Convert::Attempt(Request& request, bool restarting) {
 
     CurrentPiecePath = PiecePath(PieceBasePath, request.ending, j);
     if (splitting) {
-      if (bigId_ && platform::IdentityOf(CurrentPiecePath) == bigId_) {
+      pieceHandle_ = platform::File::OpenOutput(CurrentPiecePath, &error);
+      writeHandle_ = &pieceHandle_;
+      // Whatever the name led to before, the file now open is what gets emptied: it must not
+      // be the big file (a link to it, or moved there meanwhile).
+      if (pieceHandle_.IsOpen() && bigId_ && pieceHandle_.Identity() == bigId_) {
         return {false, EndWith(j)};
       }
-      pieceHandle_ = platform::File::CreateReplacing(CurrentPiecePath, &error);
-      writeHandle_ = &pieceHandle_;
+      if (pieceHandle_.IsOpen() && !pieceHandle_.Empty(&error)) pieceHandle_.Close();
+      if (pieceHandle_.IsOpen()) BeginOutput();
     } else {
       if (pauses) {
         PieceSizes[j] = FileSize(CurrentPiecePath);
@@ -259,6 +298,7 @@ Convert::Exit Convert::Attempt(Request& request, bool restarting) {
     lastError_ = error.code;
     if (!pieceHandle_.IsOpen()) return {false, EndWith(j)};
     const auto pieceId = pieceHandle_.Identity();
+    const auto pieceStamp = pieceHandle_.Stamp();
     // A piece that only appeared after the check (the next medium) may still be the target.
     if (!splitting && pieceId && pieceId == bigHandle_.Identity()) {
       return {false, EndWith(kTargetUnwritable)};
@@ -272,16 +312,21 @@ Convert::Exit Convert::Attempt(Request& request, bool restarting) {
     BlockSize = static_cast<int32_t>(buffer_.Ensure(BlockPlan));
 
     if (Step step = MovePiece(j, request)) return *step;
+    // Before the next medium is asked for, and before anything is deleted, the piece is there.
+    if (splitting && flushing_) {
+      if (Step step = FlushOutput(request)) return *step;
+    }
 
     pieceHandle_.Close();
     if (FileSize(CurrentPiecePath) != PieceSizes[j]) return {false, EndWith(kSizeMismatch)};
     verified += PieceSizes[j];
     if (splitting && request.cutOn) ListPieceSize(j);
-    if (!splitting && request.removeSmall && pieceId) {
-      std::error_code timeError;
-      joinedPieces_.push_back({CurrentPiecePath, *pieceId, PieceSizes[j],
-                               std::filesystem::last_write_time(CurrentPiecePath, timeError)});
+    if (!splitting && request.removeSmall && pieceStamp) {
+      joinedPieces_.push_back({CurrentPiecePath, *pieceStamp});
     }
+  }
+  if (!splitting && flushing_) {
+    if (Step step = FlushOutput(request)) return *step;
   }
 
   window.SelectPieceLine(-1);
@@ -291,18 +336,24 @@ Convert::Exit Convert::Attempt(Request& request, bool restarting) {
 
   if (!splitting && AppendOn) verified += OldTargetSize;
 
-  if (splitting && PieceCount == 1) {
+  // An extract is not a copy of the big file: it keeps its piece name, wherever it is.
+  if (splitting && PieceCount == 1 && !ExtractOn) {
     if (BigFilePath == PieceBasePath) {
       platform::DeleteFile(CurrentPiecePath);
       return {false, kSinglePiece};
     }
-    if (platform::RenameNoReplace(CurrentPiecePath, PieceBasePath)) return {false, kSinglePiece};
+    if (platform::RenameNoReplace(CurrentPiecePath, PieceBasePath)) {
+      if (Step step = FlushFolder(request)) return *step;
+      return {false, kSinglePiece};
+    }
   }
+
+  if (Step step = FlushFolder(request)) return *step;
 
   const int64_t expected = splitting && ExtractOn ? SplitLength : FileSize(BigFilePath);
   if (verified != expected) return {false, kSizeMismatch};
 
-  if (splitting && request.removeBig && !ExtractOn) platform::DeleteFile(BigFilePath);
+  if (splitting && request.removeBig && !ExtractOn) DeleteBigFile();
   // Pieces go only now that the whole target is verified: a failure or a retry never leaves
   // deleted pieces behind a partial target.
   if (!splitting && request.removeSmall) DeleteJoinedPieces();

@@ -15,6 +15,8 @@ std::function<bool(const std::string&)> refuseDeletion;
 std::function<int64_t(const std::string&)> freeSpace;
 std::function<std::optional<int64_t>(const std::string&)> fileSize;
 std::function<std::optional<bool>(const std::string&)> removable;
+std::function<void(const std::string&)> beforeOpen;
+std::vector<std::string>* eventLog = nullptr;
 
 bool CountDown(int& countdown) {
   if (countdown <= 0) return false;
@@ -44,6 +46,12 @@ void OverrideFileSize(std::function<std::optional<int64_t>(const std::string& pa
 void OverrideRemovable(std::function<std::optional<bool>(const std::string& path)> answer) {
   removable = std::move(answer);
 }
+void BeforeOpen(std::function<void(const std::string& path)> action) {
+  beforeOpen = std::move(action);
+}
+void RecordFlushesAndDeletions(std::vector<std::string>* log) {
+  eventLog = log;
+}
 
 void Reset() {
   readCountdown = 0;
@@ -53,6 +61,8 @@ void Reset() {
   freeSpace = nullptr;
   fileSize = nullptr;
   removable = nullptr;
+  beforeOpen = nullptr;
+  eventLog = nullptr;
 }
 
 namespace hooks {
@@ -83,6 +93,14 @@ std::optional<int64_t> FileSize(const std::string& path) {
 std::optional<bool> Removable(const std::string& path) {
   if (!removable) return std::nullopt;
   return removable(path);
+}
+
+void BeforeOpen(const std::string& path) {
+  // A copy, so the action may switch itself off.
+  if (const auto action = beforeOpen) action(path);
+}
+void Record(const std::string& event) {
+  if (eventLog) eventLog->push_back(event);
 }
 
 }  // namespace hooks

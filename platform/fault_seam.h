@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Faults that tests inject where the OS would not give them to root: the n-th read or write
 // fails, a buffer above a size is refused, a deletion is refused, a medium reports a chosen
@@ -23,6 +24,12 @@ void SetFreeSpace(std::function<int64_t(const std::string& path)> freeSpace);
 void OverrideFileSize(std::function<std::optional<int64_t>(const std::string& path)> size);
 // Forces the removable test's answer for the paths where it returns a value.
 void OverrideRemovable(std::function<std::optional<bool>(const std::string& path)> removable);
+// Runs the action with the path just before any file is opened (another program acting at
+// that very moment).
+void BeforeOpen(std::function<void(const std::string& path)> action);
+// Appends, in order, "writeback", "wait", "datasync <inode>", "folder <path>" and
+// "delete <path>" for every flush and deletion; nullptr stops recording.
+void RecordFlushesAndDeletions(std::vector<std::string>* log);
 // Switches every fault off.
 void Reset();
 

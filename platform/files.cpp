@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/seam_hooks.h"
 
@@ -28,6 +29,7 @@ bool Fail(Error* error, int code) {
 // Opens without blocking, so a named pipe or a device that waits for a peer cannot hang the
 // window, then switches back to ordinary blocking transfers.
 int OpenNonBlocking(const std::string& path, int flags, Error* error) {
+  seam::hooks::BeforeOpen(path);
   int fd;
   do {
     fd = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
@@ -50,6 +52,16 @@ int64_t FailCount(Error* error, int code) {
 bool IsRegular(int fd) {
   struct stat info;
   return fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+FileStamp StampFrom(const struct stat& info) {
+  return {FileId{info.st_dev, info.st_ino}, static_cast<int64_t>(info.st_size),
+          static_cast<int64_t>(info.st_mtim.tv_sec), static_cast<int64_t>(info.st_mtim.tv_nsec)};
+}
+
+// Errors that say a file of this kind cannot be flushed, not that its data was lost.
+bool CannotBeFlushed(int code) {
+  return code == EINVAL || code == EROFS || code == ESPIPE || code == ENOSYS || code == EBADF;
 }
 
 }  // namespace
@@ -77,12 +89,21 @@ File File::CreateReplacing(const std::string& path, Error* error) {
 
 File File::OpenRead(const std::string& path, Error* error) {
   File file(OpenNonBlocking(path, O_RDONLY, error));
+  if (!file.IsOpen()) return file;
   struct stat info;
-  if (file.IsOpen() && fstat(file.fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
+  if (fstat(file.fd_, &info) != 0) {
+    const int code = errno;
     file.Close();
-    Fail(error, EISDIR);
+    Fail(error, code);
+  } else if (!S_ISREG(info.st_mode)) {
+    file.Close();
+    Fail(error, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
   }
   return file;
+}
+
+File File::OpenOutput(const std::string& path, Error* error) {
+  return File(OpenNonBlocking(path, O_WRONLY | O_CREAT, error));
 }
 
 File File::OpenWriteExisting(const std::string& path, Error* error) {
@@ -149,9 +170,55 @@ std::optional<FileId> File::Identity() const {
   return FileId{info.st_dev, info.st_ino};
 }
 
+std::optional<FileStamp> File::Stamp() const {
+  struct stat info;
+  if (fstat(fd_, &info) != 0) return std::nullopt;
+  return StampFrom(info);
+}
+
+int64_t File::Position() const {
+  return static_cast<int64_t>(lseek(fd_, 0, SEEK_CUR));
+}
+
 bool File::Truncate(int64_t size, Error* error) {
   if (ftruncate(fd_, static_cast<off_t>(size)) != 0) return Fail(error, errno);
   return true;
+}
+
+bool File::Empty(Error* error) {
+  struct stat info;
+  if (fstat(fd_, &info) != 0) return Fail(error, errno);
+  if (!S_ISREG(info.st_mode)) return true;
+  return Truncate(0, error);
+}
+
+void File::StartWriteback(int64_t from, int64_t count) {
+  if (count <= 0) return;
+  seam::hooks::Record("writeback");
+  sync_file_range(fd_, static_cast<off64_t>(from), static_cast<off64_t>(count),
+                  SYNC_FILE_RANGE_WRITE);
+}
+
+bool File::WaitWriteback(int64_t from, int64_t count, Error* error) {
+  if (count <= 0) return true;
+  seam::hooks::Record("wait");
+  if (sync_file_range(
+          fd_, static_cast<off64_t>(from), static_cast<off64_t>(count),
+          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) == 0) {
+    return true;
+  }
+  // What cannot be waited for here, the final FlushData still covers.
+  return errno == EINTR || CannotBeFlushed(errno) || Fail(error, errno);
+}
+
+bool File::FlushData(Error* error) {
+  if (const auto id = Identity()) seam::hooks::Record("datasync " + std::to_string(id->inode));
+  int result;
+  do {
+    result = fdatasync(fd_);
+  } while (result != 0 && errno == EINTR);
+  if (result == 0 || CannotBeFlushed(errno)) return true;
+  return Fail(error, errno);
 }
 
 void File::Close() {
@@ -204,6 +271,26 @@ std::optional<FileId> IdentityOf(const std::string& path) {
   return FileId{info.st_dev, info.st_ino};
 }
 
+std::optional<FileStamp> StampOf(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return std::nullopt;
+  return StampFrom(info);
+}
+
+bool FlushFolder(const std::string& folder, Error* error) {
+  seam::hooks::Record("folder " + folder);
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Fail(error, errno);
+  int result;
+  do {
+    result = fsync(fd);
+  } while (result != 0 && errno == EINTR);
+  const int code = errno;
+  close(fd);
+  if (result == 0 || CannotBeFlushed(code)) return true;
+  return Fail(error, code);
+}
+
 bool RenameNoReplace(const std::string& from, const std::string& to, Error* error) {
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return Fail(error, errno);
@@ -227,6 +314,7 @@ bool RenameNoReplace(const std::string& from, const std::string& to, Error* erro
 
 bool DeleteFile(const std::string& path, Error* error) {
   if (seam::hooks::RefusesDeletion(path)) return Fail(error, EACCES);
+  seam::hooks::Record("delete " + path);
   if (unlink(path.c_str()) != 0) return Fail(error, errno);
   return true;
 }

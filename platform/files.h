@@ -20,6 +20,16 @@ struct FileId {
   bool operator==(const FileId&) const = default;
 };
 
+// What a file was when it was opened. A file whose path still gives the same stamp has been
+// neither replaced nor rewritten since.
+struct FileStamp {
+  FileId id;
+  int64_t size = 0;
+  int64_t modifiedSeconds = 0;
+  int64_t modifiedNanoseconds = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
 // An open file. Moves, never copies; closes itself.
 class File {
  public:
@@ -32,8 +42,12 @@ class File {
 
   // Creates the file, replacing (emptying) an existing one; mode 0666 before umask.
   static File CreateReplacing(const std::string& path, Error* error = nullptr);
-  // Opens an existing file for reading.
+  // Opens an existing plain file for reading. Anything else (a folder, a named pipe, a device)
+  // is refused, so no read can wait for a peer that never comes.
   static File OpenRead(const std::string& path, Error* error = nullptr);
+  // Opens a file for writing, creating it when missing but never emptying it, so its identity
+  // can be checked before Empty is called.
+  static File OpenOutput(const std::string& path, Error* error = nullptr);
   // Opens an existing file for writing without truncating it.
   static File OpenWriteExisting(const std::string& path, Error* error = nullptr);
 
@@ -50,8 +64,21 @@ class File {
   bool SeekRelative(int64_t delta, Error* error = nullptr);
   int64_t Size(Error* error = nullptr) const;  // -1 on error
   std::optional<FileId> Identity() const;
+  std::optional<FileStamp> Stamp() const;
+  int64_t Position() const;  // -1 on error
   // Cuts or extends the file to the given size.
   bool Truncate(int64_t size, Error* error = nullptr);
+  // Empties a plain file; other kinds (a device) stay as they are, as when created replacing.
+  bool Empty(Error* error = nullptr);
+
+  // Getting written bytes onto the medium, a slice at a time so the window can be served in
+  // between. StartWriteback only starts writing the range out (best effort); WaitWriteback
+  // waits until the range is on the medium; FlushData waits for all the file's data. Files
+  // that cannot be flushed (devices, some network file systems) count as flushed; only a real
+  // failure to write is an error.
+  void StartWriteback(int64_t from, int64_t count);
+  bool WaitWriteback(int64_t from, int64_t count, Error* error = nullptr);
+  bool FlushData(Error* error = nullptr);
   void Close();
 
  private:
@@ -74,6 +101,11 @@ int64_t FileSize(const std::string& path);
 
 // Identity of the file a path leads to (links followed); nullopt when it does not exist.
 std::optional<FileId> IdentityOf(const std::string& path);
+// Stamp of the file a path leads to (links followed); nullopt when it does not exist.
+std::optional<FileStamp> StampOf(const std::string& path);
+
+// Makes the folder's entries (names created, renamed or deleted in it) durable.
+bool FlushFolder(const std::string& folder, Error* error = nullptr);
 
 // Renames without ever replacing an existing file.
 bool RenameNoReplace(const std::string& from, const std::string& to, Error* error = nullptr);

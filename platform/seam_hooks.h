@@ -17,5 +17,9 @@ bool RefusesDeletion(const std::string& path);
 std::optional<int64_t> FreeSpace(const std::string& path);
 std::optional<int64_t> FileSize(const std::string& path);
 std::optional<bool> Removable(const std::string& path);
+// Called with the path just before a file is opened.
+void BeforeOpen(const std::string& path);
+// Notes a flush or a deletion, when a test records them.
+void Record(const std::string& event);
 
 }  // namespace platform::seam::hooks

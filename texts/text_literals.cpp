@@ -224,6 +224,9 @@ constexpr TextPair kLiteralTexts[] = {
     {241, "Faulty setting", "Felaktig inställning"},
     {242, "The default value is used instead.", "Standardvärdet används i stället."},
     {243, "Not a whole number: ", "Inte ett heltal: "},
+    {244, "The big file is not deleted, because it was changed or replaced during the splitting: ",
+     "Den stora filen tas inte bort, eftersom den ändrades eller byttes ut under uppdelningen: "},
+    {245, "Waiting until the data is on the medium...", "Väntar tills data finns på mediet..."},
 };
 
 constexpr ShortenedText kShortenedTexts[] = {

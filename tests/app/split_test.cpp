@@ -229,4 +229,31 @@ TEST_F(Split, AFurtherFileWhosePlanIsRefusedIsNotSplit) {
   EXPECT_FALSE(w.CreateUnslivverFile->isEnabled());
 }
 
+// Guards: a big file that another program replaced during its split was deleted after it, and
+// a calling program got 0 for a run that left the file in place.
+TEST_F(Split, ABigFileReplacedDuringItsSplitIsKeptAndTheRunEndsWith1) {
+  TMain& w = Started(1000);
+  const std::string a = WriteRandomFile("a.bin", 2500, 1);
+  const std::string original = ReadWholeFile(a);
+  Peer().RemoveBigFile() = true;
+  ChooseBigFiles({a});
+  const std::string other = WriteRandomFile("other.bin", 2500, 2);
+  // Another program moves a file over the big file's name while piece 2 is being made.
+  platform::seam::BeforeOpen([&](const std::string& path) {
+    if (path == PieceName(a, kDefaultEnding, 2) && std::filesystem::exists(other)) {
+      std::filesystem::rename(other, a);
+    }
+  });
+  dialogs.ExpectMessage(Answer::Ok,
+                        "The big file is not deleted, because it was changed or replaced during "
+                        "the splitting: " +
+                            a);
+  Use(w.DoSplit);
+
+  EXPECT_TRUE(Joined(a, 3) == original);
+  EXPECT_FALSE(ReadWholeFile(a) == original);
+  EXPECT_EQ(Panel(1), "The file(s) have been split!");
+  EXPECT_EQ(RunResult, 1);
+}
+
 }  // namespace

@@ -7,6 +7,8 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/fault_seam.h"
 #include "seam_test_base.h"
@@ -91,7 +93,7 @@ TEST_F(Files, OpenWriteExistingKeepsContentsAndNeverCreates) {
 
 struct OpenFailure {
   const char* name;
-  const char* path;  // relative to the temporary folder
+  const char* path;  // relative to the temporary folder, unless absolute
   int code;
 };
 
@@ -100,15 +102,22 @@ class OpenReadFails : public Files, public testing::WithParamInterface<OpenFailu
 TEST_P(OpenReadFails, WithTheSystemsReason) {
   mkdir(Path("folder").c_str(), 0755);
   WriteFile("f.bin", "x");
+  mkfifo(Path("pipe").c_str(), 0644);
+  // A writer that never writes: a read of the pipe would wait for it forever.
+  const int writer = open(Path("pipe").c_str(), O_RDWR | O_NONBLOCK);
   Error error;
-  EXPECT_FALSE(File::OpenRead(Path(GetParam().path), &error).IsOpen());
+  const std::string path = GetParam().path;
+  EXPECT_FALSE(File::OpenRead(path[0] == '/' ? path : Path(path), &error).IsOpen());
   EXPECT_EQ(error.code, GetParam().code);
   EXPECT_EQ(error.message, std::strerror(GetParam().code));
+  close(writer);
 }
 
 INSTANTIATE_TEST_SUITE_P(, OpenReadFails,
                          testing::Values(OpenFailure{"missing", "missing.bin", ENOENT},
                                          OpenFailure{"folder", "folder", EISDIR},
+                                         OpenFailure{"named_pipe", "pipe", EINVAL},
+                                         OpenFailure{"device", "/dev/zero", EINVAL},
                                          OpenFailure{"below_a_file", "f.bin/x", ENOTDIR}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -195,6 +204,66 @@ TEST_F(Files, IdentityFollowsLinks) {
   EXPECT_EQ(platform::IdentityOf(Path("hard")), id);
   EXPECT_NE(platform::IdentityOf(Path("other")), id);
   EXPECT_EQ(File::OpenRead(Path("soft")).Identity(), id);
+}
+
+TEST_F(Files, AnOutputIsEmptiedOnlyWhenAsked) {
+  const std::string path = WriteFile("out.bin", "the user's bytes");
+  File out = File::OpenOutput(path);
+  ASSERT_TRUE(out.IsOpen());
+  EXPECT_EQ(ReadWholeFile(path), "the user's bytes") << "opening alone must not empty it";
+  EXPECT_TRUE(out.Empty());
+  EXPECT_EQ(out.Size(), 0);
+  EXPECT_TRUE(File::OpenOutput(Path("new.bin")).IsOpen());
+  EXPECT_EQ(platform::FileSize(Path("new.bin")), 0);
+  // A device stays a device, as when created replacing.
+  File device = File::OpenOutput("/dev/null");
+  ASSERT_TRUE(device.IsOpen());
+  EXPECT_TRUE(device.Empty());
+}
+
+TEST_F(Files, AStampChangesWithTheFileBehindThePath) {
+  const std::string path = WriteFile("f.bin", "12345");
+  const File file = File::OpenRead(path);
+  const auto stamp = file.Stamp();
+  ASSERT_TRUE(stamp);
+  EXPECT_EQ(stamp->size, 5);
+  EXPECT_EQ(platform::StampOf(path), stamp);
+  EXPECT_EQ(platform::StampOf(Path("missing")), std::nullopt);
+
+  // Rewritten in place: same inode, another modification time.
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  EXPECT_EQ(platform::StampOf(path)->id, stamp->id);
+  EXPECT_NE(platform::StampOf(path), stamp);
+  // Replaced: another file under the name.
+  const std::string other = WriteFile("other", "12345");
+  ASSERT_EQ(rename(other.c_str(), path.c_str()), 0);
+  EXPECT_NE(platform::StampOf(path)->id, stamp->id);
+}
+
+TEST_F(Files, FlushingReachesTheMediumOrSaysWhyNot) {
+  std::vector<std::string> log;
+  platform::seam::RecordFlushesAndDeletions(&log);
+  const std::string path = Path("piece");
+  File out = File::CreateReplacing(path);
+  ASSERT_EQ(out.Write(std::string(100000, 'x').data(), 100000), 100000);
+  out.StartWriteback(0, 100000);
+  Error error;
+  EXPECT_TRUE(out.WaitWriteback(0, 100000, &error)) << error.message;
+  EXPECT_TRUE(out.FlushData(&error)) << error.message;
+  EXPECT_TRUE(platform::FlushFolder(Path(""), &error)) << error.message;
+  EXPECT_TRUE(platform::DeleteFile(path));
+  const auto id = out.Identity();
+  ASSERT_TRUE(id);
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"writeback", "wait", "datasync " + std::to_string(id->inode),
+                                      "folder " + Path(""), "delete " + path}));
+  // What cannot be flushed (a device) counts as flushed; a folder that is not there does not.
+  File device = File::OpenOutput("/dev/null");
+  EXPECT_TRUE(device.WaitWriteback(0, 10));
+  EXPECT_TRUE(device.FlushData());
+  EXPECT_FALSE(platform::FlushFolder(Path("missing"), &error));
+  EXPECT_EQ(error.code, ENOENT);
 }
 
 TEST_F(Files, RenameNeverReplaces) {
@@ -313,16 +382,19 @@ TEST_F(CopyRange, CopiesFromTheCurrentPositions) {
 }
 
 TEST_F(CopyRange, LeavesAPipeToReadAndWrite) {
+  // Reading refuses a pipe, but a piece may still be written to one.
   int ends[2];
-  ASSERT_EQ(pipe(ends), 0);
-  ASSERT_EQ(write(ends[1], "abc", 3), 3);
+  ASSERT_EQ(pipe2(ends, O_NONBLOCK), 0);
+  File in = File::OpenRead(WriteFile("in", "abc"));
+  File out = File::CreateReplacing("/proc/self/fd/" + std::to_string(ends[1]));
   close(ends[1]);
-  File in = File::OpenRead("/proc/self/fd/" + std::to_string(ends[0]));
-  close(ends[0]);
-  ASSERT_TRUE(in.IsOpen());
-  File out = File::CreateReplacing(Path("out"));
+  ASSERT_TRUE(out.IsOpen());
   EXPECT_EQ(platform::CopyRange(in, out, 3), std::nullopt);
-  EXPECT_EQ(ReadAll(in, 3), "abc") << "nothing may be taken from the pipe";
+  char byte;
+  EXPECT_EQ(read(ends[0], &byte, 1), -1) << "nothing may be put into the pipe";
+  EXPECT_EQ(errno, EAGAIN);
+  EXPECT_EQ(ReadAll(in, 3), "abc") << "nothing may be taken from the input";
+  close(ends[0]);
 }
 
 TEST_F(CopyRange, StepsAsideForAnArmedFault) {

@@ -16,7 +16,7 @@ const std::set<int> kFilledNumbers = {
     139, 141, 142, 143, 145, 146, 148, 149, 150, 151, 153, 154, 155, 156, 162, 163, 164, 165, 166,
     167, 168, 170, 171, 172, 173, 174, 175, 176, 177, 178, 179, 180, 181, 182, 183, 184, 186, 187,
     188, 189, 190, 196, 197, 198, 200, 201, 208, 209, 210, 211, 212, 213, 214, 215, 216, 217, 218,
-    219, 220, 234, 235, 236, 237, 238, 239, 240, 241, 242, 243,
+    219, 220, 234, 235, 236, 237, 238, 239, 240, 241, 242, 243, 244, 245,
 };
 
 // The Swedish row leaves the country line empty: the Swedish address has none.
@@ -127,6 +127,9 @@ TEST_F(TableContents, AddedTextsLeadIntoWhatTheCallerAppends) {
   EXPECT_EQ(TextIn(0, 241), "Faulty setting");
   EXPECT_EQ(TextIn(0, 242), "The default value is used instead.");
   EXPECT_EQ(TextIn(0, 243), "Not a whole number: ");
+  EXPECT_EQ(TextIn(0, 244),
+            "The big file is not deleted, because it was changed or replaced during the "
+            "splitting: ");
 }
 
 }  // namespace
