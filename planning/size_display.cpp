@@ -17,7 +17,9 @@ std::string GeneralFormat(long double value, char decimalSeparator) {
   std::string exponent;
   if (const size_t e = text.find_first_of("eE"); e != std::string::npos) {
     const int power = std::atoi(text.c_str() + e + 1);
-    exponent = "E" + std::to_string(power);
+    // Appended, not "E" + ...: GCC 12 at -O3 warns falsely (-Wrestrict) about that operator.
+    exponent = "E";
+    exponent += std::to_string(power);
     text.erase(e);
   }
   if (const size_t point = text.find('.'); point != std::string::npos) {
