@@ -37,8 +37,8 @@ class SelfUnitUnderWine : public TempDirTest {
   // Runs the batch file in the pieces' folder with a Wine prefix of the test's own; the
   // pauses read the end of an empty input and go on.
   int RunCmd(const std::string& batch) {
-    return RunShell("cd '" + Path("pieces") +
-                    "' && LC_ALL=C.UTF-8 WINEPREFIX='" + Path("wineprefix") +
+    return RunShell("cd '" + Path("pieces") + "' && LC_ALL=C.UTF-8 WINEPREFIX='" +
+                    Path("wineprefix") +
                     "' WINEDLLOVERRIDES=mscoree,mshtml= WINEDEBUG=-all wine cmd /c '" + batch +
                     "' </dev/null >'" + Path("cmd-output.txt") + "' 2>&1");
   }
@@ -56,9 +56,9 @@ TEST_F(SelfUnitUnderWine, RestoresNamesWithSwedishLettersAndDeletesWhatItShould)
   WriteFile("pieces/Räks.bin.Slivved_9", "another series' piece a wildcard would reach");
 
   SelfUnitRequest request;
-  request.series = {{"/elsewhere/Räks.bin", 10000, Path("pieces/Räks.bin"), 3},
-                    {"/elsewhere/Smörgås & 100% öl.bin", 2500,
-                     Path("pieces/Smörgås & 100% öl.bin"), 3}};
+  request.series = {
+      {"/elsewhere/Räks.bin", 10000, Path("pieces/Räks.bin"), 3},
+      {"/elsewhere/Smörgås & 100% öl.bin", 2500, Path("pieces/Smörgås & 100% öl.bin"), 3}};
   request.ending = ".Slivved_";
   request.removeSmallFiles = true;
   request.removeSelfUnit = true;
