@@ -123,7 +123,8 @@ class TMain : public QMainWindow, public TransferWindow {
   void DiscoverSeries();
   void ReportOutcome(int32_t code, int successText, int pieceText);
   void SelfUnitBtnClick();
-  void WriteSelfUnitFile(const std::string& path);
+  // True when the file was written and checked.
+  bool WriteSelfUnitFile(const std::string& path);
 
   // TransferWindow. ClearPieceList is also the plan's own list reset.
   void SetProgressRange(int minimum, int maximum) override;
@@ -329,6 +330,8 @@ class TMain : public QMainWindow, public TransferWindow {
   std::vector<std::string> PendingSettingsErrors;
   std::set<std::string> ReportedSettingsErrors;
   bool creating_ = false;
+  // The latest size plan refused the file ("Too many files!"): the split must not run it.
+  bool planRefused_ = false;
   // Set once the program is on its way out, so closing the window does not exit twice.
   bool terminating_ = false;
 

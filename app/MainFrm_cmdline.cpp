@@ -107,6 +107,7 @@ void TMain::ProcessCommandLine(const std::vector<std::string>& parameters) {
     repaint();
   }
   DoSplitClick();
-  if (selfUnitFile) WriteSelfUnitFile(SelfUnitFilePath);
+  // A calling program counts on the batch file it asked for.
+  if (selfUnitFile && !WriteSelfUnitFile(SelfUnitFilePath)) RunResult = 1;
   if (exit) ExitClick();
 }

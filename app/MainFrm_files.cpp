@@ -213,6 +213,8 @@ bool TMain::ListSeries(const std::string& base, bool askDiskCount) {
   ClearPieceList();
   ShowPieceNames();
   convert_.CurrentPiecePath = PieceName(base, AddedFileType, 1);
+  // The series on disk replaces whatever plan was refused before.
+  planRefused_ = false;
 
   if (PausesBeforePieces(PauseMode, PiecesOnRemovable)) {
     // The pieces come one medium at a time, so only the user knows how many there are.

@@ -36,6 +36,7 @@ void TMain::ShowPieceCount() {
 }
 
 bool TMain::MakeSizePlan(int32_t keep) {
+  planRefused_ = false;
   if (UseFreeSpace) {
     // The transfer sizes each piece by the free space it finds.
     ClearPieceList();
@@ -59,6 +60,7 @@ bool TMain::MakeSizePlan(int32_t keep) {
   ClearPieceList();
   SavedCursor = BeginBusy(Text(71));
   if (plan.status == PlanStatus::kTooManyPieces) {
+    planRefused_ = true;
     lblNrFiles->clear();
     SetHint(ActualSizeGB, std::string());
     ClearPieceList();

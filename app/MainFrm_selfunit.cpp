@@ -38,7 +38,7 @@ void TMain::SelfUnitBtnClick() {
   CreateUnslivverFileClick();
 }
 
-void TMain::WriteSelfUnitFile(const std::string& path) {
+bool TMain::WriteSelfUnitFile(const std::string& path) {
   SelfUnitRequest request;
   request.series = ZipSeries(SelectedFiles, SelectedFileSizes, SplitBases, SplitCounts);
   request.ending = AddedFileType;
@@ -65,4 +65,5 @@ void TMain::WriteSelfUnitFile(const std::string& path) {
       SetStatus(1, Text(172));
       break;
   }
+  return result.outcome == SelfUnitOutcome::kCreated;
 }

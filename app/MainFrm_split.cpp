@@ -47,8 +47,12 @@ void TMain::DoSplitClick() {
     SplitLength = convert_.BigFileBytes;
     SplitLimit = convert_.BigFileBytes;
 
-    if (i > 0 && !PrepareBigFile()) {
-      // The plan has told why; a refused plan would only make thousands of empty pieces.
+    // The first file was planned when it was chosen (or since); each later one is planned
+    // now.
+    if (i > 0) PrepareBigFile();
+    if (planRefused_) {
+      // The plan has told why; a refused plan would only make thousands of empty pieces and
+      // empty an existing piece on the way.
       failed = true;
       result = kDone;
       RunResult = 1;

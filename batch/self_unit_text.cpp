@@ -1,8 +1,10 @@
 #include "batch/self_unit_text.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
-#include "batch/windows1252.h"
+#include "batch/cp850.h"
 #include "common/globals.h"
 #include "common/numbers.h"
 #include "planning/naming.h"
@@ -34,19 +36,42 @@ std::string EchoEscaped(const std::string& name) {
   return out;
 }
 
+char AsciiUpper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// CON, PRN, AUX, NUL, COM1-9 and LPT1-9 name a device in every folder, with any extension
+// and blanks before it: copy/b "aux.txt" would write to the device and "if exist" would
+// call the series restored.
+bool IsDeviceName(std::string_view name) {
+  std::string_view stem = name.substr(0, name.find('.'));
+  while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
+  std::string upper;
+  for (const char c : stem) upper += AsciiUpper(c);
+  static constexpr std::array<std::string_view, 4> kDevices{"CON", "PRN", "AUX", "NUL"};
+  if (std::find(kDevices.begin(), kDevices.end(), upper) != kDevices.end()) return true;
+  return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) &&
+         upper[3] >= '1' && upper[3] <= '9';
+}
+
+// A name Windows can hold as a file in the batch file's folder, and the batch file can hold
+// in code page 850. A '?' or '*' in a del line would delete another series' pieces, '\' and
+// ':' would reach other folders and drives, and Windows drops a trailing dot or blank.
 bool Writable(const std::string& name) {
-  const bool hasControlOrQuote = std::any_of(name.begin(), name.end(), [](char c) {
+  const bool hasForbidden = std::any_of(name.begin(), name.end(), [](char c) {
     const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F || c == '"';
+    return byte < 0x20 || byte == 0x7F ||
+           std::string_view("\"\\/:*?<>|").find(c) != std::string_view::npos;
   });
-  return !hasControlOrQuote && FitsWindows1252(name);
+  if (name.empty() || hasForbidden || name.back() == '.' || name.back() == ' ') return false;
+  return !IsDeviceName(name) && FitsCp850(name);
 }
 
 // Collects the lines and the count the writer checks the file against.
 class Lines {
  public:
   void Add(const std::string& utf8) {
-    bytes_ += ToWindows1252Lossy(utf8);
+    bytes_ += ToCp850Lossy(utf8);
     bytes_ += "\r\n";
     counted_ += CharacterCount(utf8) + 2;
   }
@@ -63,8 +88,11 @@ std::optional<std::string> FirstRefusedName(const SelfUnitRequest& request,
   for (const SelfUnitSeries& series : request.series) {
     const std::string big = FileNamePart(series.bigFilePath);
     if (!Writable(big)) return big;
-    const std::string firstPiece = PieceName(FileNamePart(series.pieceBasePath), request.ending, 1);
-    if (!Writable(firstPiece)) return firstPiece;
+    const std::string base = FileNamePart(series.pieceBasePath);
+    for (int32_t k = 1; k <= std::max(series.pieceCount, 1); ++k) {
+      const std::string piece = PieceName(base, request.ending, k);
+      if (!Writable(piece)) return piece;
+    }
   }
   if (!Writable(batchFileName)) return batchFileName;
   return std::nullopt;

@@ -31,10 +31,12 @@ struct SelfUnitRequest {
 };
 
 struct SelfUnitText {
-  std::string bytes;         // the whole file: Windows-1252, every line ended by CR LF
+  std::string bytes;         // the whole file: code page 850, every line ended by CR LF
   int64_t countedBytes = 0;  // characters written plus one for every line end
-  // A name the batch file cannot hold (a double quote, a control character, or a character
-  // Windows-1252 has no byte for); bytes is then empty and nothing may be written.
+  // A name the batch file cannot hold: one Windows cannot hold as a file (\ / : * ? < > |, a
+  // trailing dot or blank, a device name such as aux.txt), a double quote, a control
+  // character, or a character code page 850 has no byte for. bytes is then empty and nothing
+  // may be written.
   std::optional<std::string> refusedName;
 };
 

@@ -15,7 +15,12 @@ FileSelection MatchingFiles(const std::string& nameOrPattern) {
   const std::string pattern = FileNamePart(nameOrPattern);
   if (pattern.empty()) return found;
   const std::string absoluteFolder = folder.empty() ? AbsolutePath("") : AbsolutePath(folder);
-  for (const std::string& name : platform::ListMatching(absoluteFolder, pattern)) {
+  // A file may well be called "why?.bin": a name that is there is that file and nothing else,
+  // or "why?.bin" would also select (and, with deletion on, delete) whyX.bin.
+  const std::vector<std::string> names = platform::IsListedFile(absoluteFolder, pattern)
+                                             ? std::vector<std::string>{pattern}
+                                             : platform::ListMatching(absoluteFolder, pattern);
+  for (const std::string& name : names) {
     std::string path = JoinFolderAndName(absoluteFolder, name);
     const int64_t size = platform::FileSize(path);
     if (size < 0) continue;

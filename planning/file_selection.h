@@ -14,7 +14,8 @@ struct FileSelection {
 std::string AbsolutePath(const std::string& path);
 
 // The readable plain files a name stands for: the name part may hold '*' and '?'; a plain
-// name stands only for itself. Folders and hidden files never match; the files come in the
+// name stands only for itself, and so does a name with '*' or '?' when a file of exactly that
+// name is there. Folders and hidden files never match; the files come in the
 // order the folder lists them, with their sizes, each as the name's folder + the matched name
 // (made absolute).
 FileSelection MatchingFiles(const std::string& nameOrPattern);

@@ -14,16 +14,18 @@ std::string GeneralFormat(long double value, char decimalSeparator) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.15Lg", value);
   std::string text = buffer;
-  std::string exponent;
+  // Formatted into a buffer: building it with std::string operations from a literal makes
+  // GCC 12 at -O3 warn falsely (-Wrestrict) inside the library.
+  char exponent[16] = "";
   if (const size_t e = text.find_first_of("eE"); e != std::string::npos) {
-    const int power = std::atoi(text.c_str() + e + 1);
-    exponent = "E" + std::to_string(power);
+    std::snprintf(exponent, sizeof exponent, "E%d", std::atoi(text.c_str() + e + 1));
     text.erase(e);
   }
   if (const size_t point = text.find('.'); point != std::string::npos) {
     text[point] = decimalSeparator;
   }
-  return text + exponent;
+  text.append(exponent);
+  return text;
 }
 
 }  // namespace

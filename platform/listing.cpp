@@ -63,6 +63,14 @@ std::vector<std::string> ListMatching(const std::string& folder, const std::stri
   return names;
 }
 
+bool IsListedFile(const std::string& folder, const std::string& name) {
+  if (name.empty() || name[0] == '.' || name.find('/') != std::string::npos) return false;
+  const std::string path =
+      folder.empty() ? name : folder + (folder.back() == '/' ? "" : "/") + name;
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 bool ListAll(const std::string& folder, std::vector<std::string>& names) {
   names.clear();
   Folder dir(folder);

@@ -12,6 +12,10 @@ std::string FolderOf(const std::string& path);
 // (leading '.') left out, in the order readdir gives them.
 std::vector<std::string> ListMatching(const std::string& folder, const std::string& pattern);
 
+// True when name (no folder part) is a plain file of folder that a listing would give: not
+// hidden, a plain file or a link to one.
+bool IsListedFile(const std::string& folder, const std::string& name);
+
 // Every entry of a folder except "." and "..", hidden ones included, in readdir order.
 // Fails (returns false) when the folder cannot be opened.
 bool ListAll(const std::string& folder, std::vector<std::string>& names);

@@ -132,7 +132,9 @@ void ReplaceFile(const std::string& path, const std::string& text) {
 }  // namespace
 
 std::optional<RegDocument> LoadSettingsFile(const std::string& path) {
-  Descriptor in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // A FIFO or a device in the settings' place must not hold up the start: nothing blocks in
+  // open, and anything but a plain file is refused before a byte is read.
+  Descriptor in(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (in.get() < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
     ThrowReadError(path, Reason(errno));
@@ -169,6 +171,11 @@ std::optional<RegDocument> LoadSettingsFile(const std::string& path) {
 void UpdateSettingsFile(const std::string& path,
                         const std::function<bool(RegDocument& document)>& change) {
   const std::string target = FollowLinks(path);
+  // Refused before the folder or the lock is touched: nothing is created beside a device.
+  struct stat existing {};
+  if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    ThrowWriteError(path, "it is not a plain file");
+  }
   const std::string folder = FolderOf(target);
   std::error_code error;
   fs::create_directories(folder, error);
@@ -176,7 +183,7 @@ void UpdateSettingsFile(const std::string& path,
     ThrowWriteError(path, "the folder " + folder + " cannot be created: " + error.message());
 
   const std::string lockPath = target + ".lock";
-  Descriptor lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+  Descriptor lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666));
   if (lock.get() < 0) {
     ThrowWriteError(path, "the lock file " + lockPath + " cannot be opened: " + Reason(errno));
   }

@@ -1,5 +1,8 @@
 // Choosing big files and series, the place dialogs and the pieces' ending, through the window.
+#include <unistd.h>
+
 #include <algorithm>
+#include <ostream>
 
 #include "app/commands_fixture.h"
 #include "dialogs/Diskette.h"
@@ -372,5 +375,48 @@ TEST_F(Files, EmptyEndingStoresTheDefaultAndClearsTheCheckMark) {
   EXPECT_EQ(Peer().AddedFileType(), ".Slivved_");
   EXPECT_FALSE(W().ChooseFiletype->isChecked());
 }
+
+struct LiteralWay {
+  const char* name;
+  // The parameters after the program's path; empty: the name comes from the open dialog.
+  std::vector<std::string> parameters;
+  const char* selected;  // the one file selected
+};
+
+void PrintTo(const LiteralWay& way, std::ostream* os) {
+  *os << way.name;
+}
+
+class LiteralFileName : public CommandsTest, public testing::WithParamInterface<LiteralWay> {};
+
+// Guards against "why?.bin" also selecting whyX.bin and why1.bin, whichever way it is named.
+TEST_P(LiteralFileName, SelectsOnlyThatFile) {
+  Started(1000);
+  ASSERT_EQ(chdir(Dir().c_str()), 0);
+  for (const char* name :
+       {"why?.bin", "whyX.bin", "why1.bin", "why?.bin.Slivved_1", "whyX.bin.Slivved_1"}) {
+    WriteRandomFile(name, 2500);
+  }
+  const LiteralWay& way = GetParam();
+  if (way.parameters.empty()) {
+    ChooseBigFiles({Path("why?.bin")});
+  } else {
+    std::vector<std::string> parameters{"slivver"};
+    parameters.insert(parameters.end(), way.parameters.begin(), way.parameters.end());
+    W().ProcessCommandLine(parameters);
+  }
+  EXPECT_EQ(Peer().SelectedFiles(), std::vector<std::string>{Path(way.selected)});
+  EXPECT_EQ(RunResult, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, LiteralFileName,
+    testing::Values(
+        LiteralWay{"OpenDialog", {}, "why?.bin"},
+        LiteralWay{"BareParameter", {"why?.bin"}, "why?.bin"},
+        LiteralWay{"BigFileOption", {"/bigfile=why?.bin"}, "why?.bin"},
+        LiteralWay{"SmallFilesOption", {"/smallfiles=why?.bin.Slivved_1"}, "why?.bin.Slivved_1"},
+        LiteralWay{"BareFirstPiece", {"why?.bin.Slivved_1"}, "why?.bin.Slivved_1"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

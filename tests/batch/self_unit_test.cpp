@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "batch/cp850.h"
 #include "batch/self_unit_text.h"
 #include "batch/self_unit_writer.h"
 #include "platform/fault_seam.h"
@@ -98,7 +99,7 @@ TEST_F(SelfUnit, TwoPiecesNeedNoAppendingLine) {
   EXPECT_EQ(bytes.find("copy/b \"movie.avi\" +"), std::string::npos);
 }
 
-TEST_F(SelfUnit, SwedishTextsAreWindows1252) {
+TEST_F(SelfUnit, SwedishTextsAreCodePage850) {
   CurrentLanguage = 1;
   SelfUnitRequest request = MovieRequest();
   request.series[0].bigFilePath = Path("smörgås.avi");
@@ -107,18 +108,28 @@ TEST_F(SelfUnit, SwedishTextsAreWindows1252) {
   ASSERT_FALSE(text.refusedName);
   EXPECT_EQ(text.countedBytes, static_cast<int64_t>(text.bytes.size()));
   for (const std::string& part : {
-           std::string("\r\necho Sj\xE4lv\xE5terskapande fil; ") + kDate + "\r\n",
+           std::string("\r\necho Sj\x84lv\x86terskapande fil; ") + kDate + "\r\n",
            std::string("\r\necho Skapad av Slivver, version 3.6\r\n"),
-           std::string("\r\necho \xC5terskapar filen/erna...\r\n"),
-           std::string("copy/b \"sm\xF6rg\xE5s.avi.Slivved_1\""),
-           std::string(" echo Kolla storleken ovan p\xE5 sm\xF6rg\xE5s.avi\r\n"),
-           std::string(" echo Den ska vara p\xE5 3000000 bytes.\r\n"),
+           std::string("\r\necho \x8Fterskapar filen/erna...\r\n"),
+           std::string("copy/b \"sm\x94rg\x86s.avi.Slivved_1\""),
+           std::string(" echo Kolla storleken ovan p\x86 sm\x94rg\x86s.avi\r\n"),
+           std::string(" echo Den ska vara p\x86 3000000 bytes.\r\n"),
            std::string("\r\necho Finished!\r\n"),
        }) {
     EXPECT_NE(text.bytes.find(part), std::string::npos) << part;
   }
   // No UTF-8 sequence is left over.
   EXPECT_EQ(text.bytes.find('\xC3'), std::string::npos);
+}
+
+// Guards against a text of the batch file that code page 850 cannot hold turning into '?'.
+TEST_F(SelfUnit, EveryTextOfTheFileFitsCodePage850InBothLanguages) {
+  for (const int language : {0, 1}) {
+    CurrentLanguage = language;
+    for (const int n : {45, 78, 79, 81, 92, 141, 142, 143, 149, 208, 209, 210, 211}) {
+      EXPECT_TRUE(FitsCp850(Text(n))) << "language " << language << ", text " << n;
+    }
+  }
 }
 
 TEST_F(SelfUnit, PercentIsDoubledInEveryName) {
@@ -138,15 +149,19 @@ TEST_F(SelfUnit, PercentIsDoubledInEveryName) {
 }
 
 TEST_F(SelfUnit, UnquotedEchoEscapesCommandCharacters) {
-  // Guards against & | < > ^ in a name running commands or redirecting in the echo line.
+  // Guards against & and ^ in a name (Windows allows both) running commands in the echo line.
   SelfUnitRequest request = MovieRequest();
-  request.series = {{Path("R&B <live> ^|.mp3"), 5, Path("R&B <live> ^|.mp3"), 1}};
+  request.series = {{Path("R&B ^live^.mp3"), 5, Path("R&B ^live^.mp3"), 1}};
   const std::string bytes = BuildSelfUnitText(request, "SelfUnit.bat").bytes;
-  EXPECT_NE(bytes.find("if exist \"R&B <live> ^|.mp3\" echo Check the size above of "
-                       "R^&B ^<live^> ^^^|.mp3\r\n"),
+  EXPECT_NE(bytes.find("if exist \"R&B ^live^.mp3\" echo Check the size above of "
+                       "R^&B ^^live^^.mp3\r\n"),
             std::string::npos);
   // Inside double quotes the characters stay as they are.
-  EXPECT_NE(bytes.find("copy/b \"R&B <live> ^|.mp3.Slivved_1\" \"R&B <live> ^|.mp3\"\r\n"),
+  EXPECT_NE(bytes.find("copy/b \"R&B ^live^.mp3.Slivved_1\" \"R&B ^live^.mp3\"\r\n"),
+            std::string::npos);
+  // The date and time of the user's format are echoed too.
+  request.dateTime = "1|2 <3>";
+  EXPECT_NE(BuildSelfUnitText(request, "SelfUnit.bat").bytes.find("; 1^|2 ^<3^>\r\n"),
             std::string::npos);
 }
 
@@ -175,6 +190,28 @@ const RefusalCase kRefusals[] = {
      "łódź.avi"},
     {"broken_utf8", "a\xff.avi", "a.avi", ".Slivved_", "SelfUnit.bat", "a\xff.avi"},
     {"batch_name_outside_the_code_page", "a.avi", "a.avi", ".Slivved_", "結合.bat", "結合.bat"},
+    {"euro_sign_only_in_windows_1252", "€5.avi", "a.avi", ".Slivved_", "SelfUnit.bat", "€5.avi"},
+    // Windows cannot hold these names. ? and * in a del line delete other series' pieces,
+    // \..\ and C: reach other folders and drives.
+    {"question_mark_in_big_file", "why?.bin", "a.avi", ".Slivved_", "SelfUnit.bat", "why?.bin"},
+    {"star_in_piece_base", "a.avi", "a*.avi", ".Slivved_", "SelfUnit.bat", "a*.avi.Slivved_1"},
+    {"backslash_parent_in_big_file", "..\\x.avi", "a.avi", ".Slivved_", "SelfUnit.bat",
+     "..\\x.avi"},
+    {"drive_in_big_file", "C:x.avi", "a.avi", ".Slivved_", "SelfUnit.bat", "C:x.avi"},
+    {"less_than_in_ending", "a.avi", "a.avi", ".<_", "SelfUnit.bat", "a.avi.<_1"},
+    {"greater_than_in_big_file", "a>b.avi", "a.avi", ".Slivved_", "SelfUnit.bat", "a>b.avi"},
+    {"bar_in_batch_name", "a.avi", "a.avi", ".Slivved_", "x|y.bat", "x|y.bat"},
+    {"trailing_dot", "name.", "a.avi", ".Slivved_", "SelfUnit.bat", "name."},
+    {"trailing_blank", "name ", "a.avi", ".Slivved_", "SelfUnit.bat", "name "},
+    {"trailing_dot_in_batch_name", "a.avi", "a.avi", ".Slivved_", "SelfUnit.bat.", "SelfUnit.bat."},
+    {"device_with_extension", "aux.txt", "b.avi", ".Slivved_", "SelfUnit.bat", "aux.txt"},
+    {"device_in_capitals", "NUL", "b.avi", ".Slivved_", "SelfUnit.bat", "NUL"},
+    {"device_as_piece_base", "a.avi", "Com1.avi", ".Slivved_", "SelfUnit.bat",
+     "Com1.avi.Slivved_1"},
+    {"device_with_blank_before_extension", "lpt9 .log", "b.avi", ".Slivved_", "SelfUnit.bat",
+     "lpt9 .log"},
+    {"piece_is_a_device_with_empty_ending", "a.avi", "COM", "", "SelfUnit.bat", "COM1"},
+    {"device_as_batch_name", "a.avi", "a.avi", ".Slivved_", "prn.bat", "prn.bat"},
     {"quote_in_batch_name", "a.avi", "a.avi", ".Slivved_", "x\"y.bat", "x\"y.bat"},
 };
 
@@ -204,14 +241,24 @@ TEST_F(SelfUnit, RefusalLeavesAnExistingFileAlone) {
   EXPECT_EQ(ReadWholeFile(Path("SelfUnit.bat")), "keep me");
 }
 
-TEST_F(SelfUnit, WesternLettersAndTheEuroSignAreSingleBytes) {
+TEST_F(SelfUnit, WesternLettersAreSingleBytesOfCodePage850) {
   SelfUnitRequest request = MovieRequest();
-  request.series[0].bigFilePath = "/data/Ærø €5 Œuvre.avi";
+  request.series[0].bigFilePath = "/data/Ærø ½ Ñu.avi";
   ASSERT_EQ(WriteSelfUnitFile(Path("SelfUnit.bat"), request).outcome, SelfUnitOutcome::kCreated);
-  EXPECT_NE(ReadWholeFile(Path("SelfUnit.bat"))
-                .find("of \xC6r\xF8 \x80"
-                      "5 \x8Cuvre.avi\r\n"),
+  EXPECT_NE(ReadWholeFile(Path("SelfUnit.bat")).find("of \x92r\x9B \xAB \xA5u.avi\r\n"),
             std::string::npos);
+}
+
+// Guards against refusing names Windows holds well.
+TEST_F(SelfUnit, NamesWindowsHoldsAreWritten) {
+  for (const char* name : {"auxiliary.txt", "con-tract.avi", "COM10.bin", "LPT0.bin", "a..b",
+                           ".hidden", "x.aux", "nul_not.bin", "R&B (live) [1] {2} ^ ~ @ # $.mp3",
+                           "100% sure;,=+.avi", "'quoted'.avi", "Räks.bin"}) {
+    SelfUnitRequest request = MovieRequest();
+    request.series[0].bigFilePath = std::string("/data/") + name;
+    request.series[0].pieceBasePath = std::string("/data/") + name;
+    EXPECT_FALSE(BuildSelfUnitText(request, "SelfUnit.bat").refusedName) << name;
+  }
 }
 
 TEST_F(SelfUnit, ReplacesALongerFile) {

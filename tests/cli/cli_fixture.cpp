@@ -1,16 +1,19 @@
 #include "cli/cli_fixture.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
-ProgramRun CliTest::Run(const std::vector<std::string>& parameters) const {
+ProgramRun CliTest::Run(const std::vector<std::string>& parameters, int timeoutSeconds) const {
   const std::string outPath = Path("stdout.txt");
   const std::string errPath = Path("stderr.txt");
   std::vector<std::string> words{SLIVVER_PROGRAM};
@@ -34,9 +37,17 @@ ProgramRun CliTest::Run(const std::vector<std::string>& parameters) const {
   }
   ProgramRun run;
   int status = 0;
-  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-    run.exitCode = WEXITSTATUS(status);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  pid_t ended = 0;
+  while (child > 0 && (ended = waitpid(child, &status, WNOHANG)) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+  if (ended == child && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
   run.out = ReadWholeFile(outPath);
   run.err = ReadWholeFile(errPath);
   fs::remove(outPath);

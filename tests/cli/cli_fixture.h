@@ -16,7 +16,9 @@ struct ProgramRun {
 // are removed from its environment, so the program has to find out by itself.
 class CliTest : public TempDirTest {
  protected:
-  ProgramRun Run(const std::vector<std::string>& parameters) const;
+  // A program still running after timeoutSeconds is killed, and its run ends with exit code
+  // -1, so a program that hangs fails its test instead of holding up the suite.
+  ProgramRun Run(const std::vector<std::string>& parameters, int timeoutSeconds = 300) const;
 
   // Writes the settings file: a base size table of the given rows (bytes) with row `index`
   // chosen, followed by any further REGEDIT4 sections.

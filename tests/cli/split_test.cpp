@@ -159,3 +159,58 @@ INSTANTIATE_TEST_SUITE_P(
         BaseSizeCase{"FourthRowBeforeTheFile", {"/BaseSize=4", "FILE", "/split"}, 4000},
         BaseSizeCase{"LastRowWins", {"FILE", "/basesize=1", "/basesize=3", "/split"}, 3000}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct RefusedPlan {
+  const char* name;
+  std::vector<std::string> parameters;
+  bool smallIsSplit;  // small.bin is on the command line too and gets its pieces
+};
+void PrintTo(const RefusedPlan& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class RefusedPlanTest : public CliTest, public testing::WithParamInterface<RefusedPlan> {};
+
+// Guards against a plan refused with "Too many files!" being split anyway: that wrote 32,737
+// empty pieces and emptied an existing piece before it failed.
+TEST_P(RefusedPlanTest, IsNeverSplitAndEndsWithExitCodeOne) {
+  WriteSettings({100}, 0);
+  WriteRandomFile("small.bin", 1000, 1);
+  WriteRandomFile("huge.bin", 100 * 32736 + 1, 2);
+  WriteFile("huge.bin.Slivved_1", "a piece kept from before");
+
+  const ProgramRun run = Run(GetParam().parameters);
+
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.err.find("Too many files!"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadWholeFile(Path("huge.bin.Slivved_1")), "a piece kept from before");
+  EXPECT_EQ(NamesContaining("huge.bin.Slivved_"), std::vector<std::string>{"huge.bin.Slivved_1"});
+  if (GetParam().smallIsSplit) {
+    ExpectPiecesLikeGnuSplit(Path("small.bin"), Path("small.bin"), 100);
+  } else {
+    EXPECT_TRUE(NamesContaining("small.bin.").empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedPlanTest,
+    testing::Values(
+        RefusedPlan{"FirstFile", {"/bigfile=huge.bin", "/split", "/exit"}, false},
+        RefusedPlan{"BareFirstFile", {"huge.bin", "/split", "/exit"}, false},
+        RefusedPlan{
+            "FirstOfTwo", {"/bigfile=huge.bin", "/bigfile=small.bin", "/split", "/exit"}, true},
+        RefusedPlan{"LaterFile", {"small.bin", "huge.bin", "/split", "/exit"}, true},
+        RefusedPlan{"LaterFileOfAPattern", {"/bigfile=*.bin", "/split", "/exit"}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliTest, BatchFileThatCannotBeWrittenEndsWithExitCodeOne) {
+  WriteSettings({4096}, 0);
+  WriteRandomFile("big.bin", 10000);
+  for (const std::string& batch : {Path("missing/SelfUnit.bat"), std::string("aux.bat")}) {
+    const ProgramRun run = Run({"big.bin", "/split", "/selfunitfile=" + batch, "/exit"});
+    EXPECT_EQ(run.exitCode, 1) << batch << "\n" << run.err;
+    EXPECT_FALSE(fs::exists(Path("aux.bat")));
+    // The split itself went well.
+    ExpectPiecesLikeGnuSplit(Path("big.bin"), Path("big.bin"), 4096);
+  }
+}

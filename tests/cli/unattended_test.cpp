@@ -1,4 +1,6 @@
 // Runs that end early, runs with nothing to do, and the options that need no window.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -118,6 +120,25 @@ TEST_F(CliTest, SettingsFileThatCannotBeReadFailsTheSplitAndIsKept) {
   EXPECT_EQ(run.exitCode, 1) << run.err;
   EXPECT_NE(run.err.find("line 3"), std::string::npos) << run.err;
   EXPECT_EQ(Settings(), unreadable);
+}
+
+// Guards against a FIFO or a device in the settings' place holding up the start for ever.
+TEST_F(CliTest, SettingsPathThatIsNoPlainFileIsRefusedWithoutWaiting) {
+  WriteRandomFile("big.bin", 10000);
+  ASSERT_EQ(mkfifo(SettingsPath().c_str(), 0644), 0);
+
+  const ProgramRun run = Run({"big.bin", "/split", "/exit"}, 30);
+
+  EXPECT_EQ(run.exitCode, 1) << "a run of -1 was killed after waiting; " << run.err;
+  EXPECT_NE(run.err.find("Settings file " + SettingsPath() +
+                         " cannot be read: it is not a plain "
+                         "file"),
+            std::string::npos)
+      << run.err;
+  struct stat info {};
+  ASSERT_EQ(lstat(SettingsPath().c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the FIFO was replaced";
+  EXPECT_TRUE(NamesContaining(".Slivved_").empty());
 }
 
 TEST_F(CliTest, QuestionIsAnsweredNoOnStandardErrorInsteadOfWaiting) {

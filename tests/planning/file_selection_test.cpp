@@ -5,7 +5,9 @@
 #include <unistd.h>
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/fault_seam.h"
 #include "platform/listing.h"
@@ -96,6 +98,52 @@ TEST_F(FileSelectionTest, FirstPiecesOnlyByEndingAndOne) {
   EXPECT_EQ(pieces, (std::vector<std::string>{Path("x.Slivved_1"), Path("y.Slivved_1")}));
   EXPECT_EQ(MatchingFirstPieces(Dir() + "/*", ".part_"),
             std::vector<std::string>{Path("w.part_1")});
+}
+
+struct LiteralCase {
+  const char* name;
+  const char* given;                  // the name part given, below the test's folder
+  std::vector<std::string> selected;  // the names selected, sorted
+};
+
+void PrintTo(const LiteralCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LiteralNames : public FileSelectionTest, public testing::WithParamInterface<LiteralCase> {};
+
+// Guards against "why?.bin" also selecting whyX.bin and why1.bin (and, with deletion on,
+// deleting them after the split).
+TEST_P(LiteralNames, NameThatIsThereIsThatFileOnly) {
+  for (const char* name : {"why?.bin", "whyX.bin", "why1.bin", "a*b.bin", "aXb.bin", ".w?y"}) {
+    WriteFile(name, name);
+  }
+  std::filesystem::create_directory(Path("dir?"));
+  std::vector<std::string> selected;
+  for (const std::string& path : ExpandBigFileNames({Path(GetParam().given)}).SelectedFiles) {
+    selected.push_back(path.substr(Dir().size() + 1));
+  }
+  std::sort(selected.begin(), selected.end());
+  EXPECT_EQ(selected, GetParam().selected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LiteralNames,
+    testing::Values(LiteralCase{"QuestionMarkName", "why?.bin", {"why?.bin"}},
+                    LiteralCase{"StarName", "a*b.bin", {"a*b.bin"}},
+                    LiteralCase{
+                        "PatternWithoutSuchFile", "wh??.bin", {"why1.bin", "why?.bin", "whyX.bin"}},
+                    LiteralCase{"StarPatternWithoutSuchFile", "a*.bin", {"a*b.bin", "aXb.bin"}},
+                    // A folder of that name is no file: the name is a pattern again.
+                    LiteralCase{"FolderOfThatName", "dir?", {}},
+                    LiteralCase{"HiddenNameIsNotTaken", ".w?y", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileSelectionTest, FirstPieceNameWithAQuestionMarkIsTakenLiterally) {
+  for (const char* name : {"why?.bin.Slivved_1", "whyX.bin.Slivved_1"}) WriteFile(name, "p");
+  EXPECT_EQ(MatchingFirstPieces(Path("why?.bin.Slivved_1"), ".Slivved_"),
+            std::vector<std::string>{Path("why?.bin.Slivved_1")});
+  EXPECT_EQ(MatchingFirstPieces(Path("why*.Slivved_1"), ".Slivved_").size(), 2u);
 }
 
 }  // namespace

@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "support/temp_dir.h"
 
@@ -402,6 +408,42 @@ TEST_F(UpdRegTest, FailedWriteNamesTheReasonAndChangesNothing) {
               reg.ReadIntValue(reg.KeyLanguage, "Language", number, 0);
             }).find("is not a plain file"),
             std::string::npos);
+}
+
+// Guards against a FIFO or a device in the settings' place holding the program up in open or
+// read, and against a write replacing it.
+TEST_F(UpdRegTest, FifoOrDeviceIsRefusedWithoutBlockingAndLeftAlone) {
+  const std::string fifo = Path("settings.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  for (const std::string& place : {fifo, std::string("/dev/zero")}) {
+    setenv("SLIVVER_SETTINGS", place.c_str(), 1);
+    std::packaged_task<std::pair<std::string, std::string>()> task([this] {
+      int32_t number = 0;
+      return std::make_pair(
+          ErrorOf([&] { reg.ReadIntValue(reg.KeyLanguage, "Language", number, 0); }),
+          ErrorOf([&] { reg.WriteIntValue(reg.KeyLanguage, "Language", 1); }));
+    });
+    std::future<std::pair<std::string, std::string>> done = task.get_future();
+    std::thread(std::move(task)).detach();
+    if (done.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      ADD_FAILURE() << place << " held the settings store up";
+      // Lets a reader stuck in open go, so the thread ends.
+      const int unblock = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+      done.wait();
+      close(unblock);
+      continue;
+    }
+    const auto [readError, writeError] = done.get();
+    EXPECT_NE(readError.find("Settings file " + place + " cannot be read: it is not a plain file"),
+              std::string::npos)
+        << readError;
+    EXPECT_NE(writeError.find("it is not a plain file"), std::string::npos) << writeError;
+  }
+  struct stat info {};
+  ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  EXPECT_FALSE(fs::exists(fifo + ".lock"));
+  EXPECT_FALSE(fs::exists("/dev/zero.lock"));
 }
 
 TEST_F(UpdRegTest, LinkedSettingsFileIsUpdatedWhereItLeads) {
