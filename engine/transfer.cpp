@@ -1,4 +1,6 @@
 // The shared loop of Split and Join: opening, pieces, end-of-run rules.
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <numeric>
 
@@ -43,11 +45,31 @@ void Convert::SetScale(int64_t total, double share) {
   scale_ = total > 0 ? static_cast<float>(share / static_cast<double>(total)) : 0.0f;
 }
 
+std::string Convert::LastFailureDetail() const {
+  if (lastFailure_.path.empty()) return lastFailure_.reason;
+  return lastFailure_.reason.empty() ? lastFailure_.path
+                                     : lastFailure_.path + ": " + lastFailure_.reason;
+}
+
+void Convert::NoteFailure(const std::string& path, const platform::Error& error) {
+  lastFailure_ = {path, error.message.empty() && error.code != 0 ? std::strerror(error.code)
+                                                                 : error.message};
+}
+
+const std::string& Convert::ReadPath() const {
+  return readHandle_ == &bigHandle_ ? BigFilePath : CurrentPiecePath;
+}
+
+const std::string& Convert::WritePath() const {
+  return writeHandle_ == &bigHandle_ ? BigFilePath : CurrentPiecePath;
+}
+
 Convert::Step Convert::AskRetry(int64_t result, bool wasRead, int32_t& ramPercent,
                                 int32_t& filePercent) {
   if (result >= 0) return std::nullopt;
   const Answer answer =
-      Window().MessageBox(Text(238), Text(wasRead ? 236 : 237), Buttons::YesNo, Icon::Exclamation);
+      Window().DetailedMessageBox(Text(238), Text(wasRead ? 236 : 237), Buttons::YesNo,
+                                  Icon::Exclamation, LastFailureDetail());
   buffer_.Release();
   pieceHandle_.Close();
   bigHandle_.Close();
@@ -89,7 +111,7 @@ bool Convert::OpenTarget(bool restarting) {
   platform::Error error;
   if (!AppendOn) {
     bigHandle_ = platform::File::CreateReplacing(BigFilePath, &error);
-    lastError_ = error.code;
+    if (!bigHandle_.IsOpen()) NoteFailure(BigFilePath, error);
     return bigHandle_.IsOpen();
   }
   // A restart appends again from the size the target had when the call began, so no byte
@@ -105,8 +127,47 @@ bool Convert::OpenTarget(bool restarting) {
       bigHandle_.Close();
     }
   }
-  lastError_ = error.code;
+  if (!bigHandle_.IsOpen()) NoteFailure(BigFilePath, error);
   return bigHandle_.IsOpen();
+}
+
+int32_t Convert::PieceTooLargeForMedium(int32_t from, int32_t to) const {
+  const int64_t largest = LargestFile(PieceBasePath);
+  if (largest < 0) return 0;
+  for (int32_t j = std::max(from, 1); j <= to && static_cast<size_t>(j) < PieceSizes.size(); ++j) {
+    if (PieceSizes[static_cast<size_t>(j)] > largest) return j;
+  }
+  return 0;
+}
+
+Convert::Step Convert::EndPieceOnFullMedium(int32_t j, int64_t size, Request& request) {
+  mediumFull_ = false;
+  askNextMedium_ = true;
+  stillToPlace_ += PieceSizes[j] - size;
+  PieceSizes[j] = size;
+  // A piece that got something is done; an empty one is made again on the next medium.
+  PieceCount = size > 0 ? j + 1 : j;
+  PieceSizes.resize(static_cast<size_t>(PieceCount) + 1, 0);
+  PieceSizes[static_cast<size_t>(PieceCount)] = stillToPlace_;
+  platform::Error error;
+  if (!pieceHandle_.Truncate(size, &error)) {
+    NoteFailure(CurrentPiecePath, error);
+    return AskRetry(-1, false, request.ramPercent, request.filePercent);
+  }
+  // The bytes read beyond the piece's end are read again for the next piece.
+  const int64_t start =
+      (ExtractOn ? SplitOffset : 0) +
+      std::accumulate(PieceSizes.begin() + 1, PieceSizes.begin() + j, int64_t{0});
+  if (!bigHandle_.SeekFromStart(start + size, &error)) {
+    NoteFailure(BigFilePath, error);
+    return AskRetry(-1, true, request.ramPercent, request.filePercent);
+  }
+  // The piece list shows the sizes the pieces really got.
+  if (!request.cutOn) {
+    Window().ClearPieceList();
+    for (int32_t n = 1; n <= (size > 0 ? j : j - 1); ++n) ListPieceSize(n);
+  }
+  return std::nullopt;
 }
 
 void Convert::EraseMedium() {
@@ -146,17 +207,26 @@ Convert::Exit Convert::Attempt(Request& request, bool restarting) {
   platform::Error error;
   bigId_.reset();
   joinedPieces_.clear();
+  lastFailure_ = {};
 
   if (splitting) {
     bigHandle_ = platform::File::OpenRead(BigFilePath, &error);
-    lastError_ = error.code;
-    if (!bigHandle_.IsOpen()) return {false, kBigFileUnreadable};
+    if (!bigHandle_.IsOpen()) {
+      NoteFailure(BigFilePath, error);
+      return {false, kBigFileUnreadable};
+    }
     bigId_ = bigHandle_.Identity();
     readHandle_ = &bigHandle_;
     // Nothing is written when a planned piece is the big file itself.
     if (!request.freeSpace) {
       if (const int32_t clash = PieceThatIsBigFile(request.ending)) {
         return {false, EndWith(clash)};
+      }
+      // Nor when the medium cannot hold a planned piece: it would fail only after the pieces
+      // before it were written.
+      if (const int32_t large = PieceTooLargeForMedium(1, PieceCount)) {
+        NoteFailure(PiecePath(PieceBasePath, request.ending, large), {EFBIG, {}});
+        return {false, EndWith(kPieceTooLarge)};
       }
     }
   } else {
@@ -195,9 +265,11 @@ Convert::Exit Convert::Attempt(Request& request, bool restarting) {
   }
 
   if (splitting && ExtractOn && !bigHandle_.SeekFromStart(SplitOffset, &error)) {
+    NoteFailure(BigFilePath, error);
     return {false, EndWith(kBigFileUnreadable)};
   }
   if (!splitting && AppendOn && !bigHandle_.SeekFromStart(OldTargetSize, &error)) {
+    NoteFailure(BigFilePath, error);
     return {false, EndWith(kTargetUnwritable)};
   }
 
@@ -207,8 +279,20 @@ Convert::Exit Convert::Attempt(Request& request, bool restarting) {
   const int64_t bigSize = splitting ? FileSize(BigFilePath) : -1;
   const int64_t ramLimit = RamLimit(request.ramPercent, platform::PhysicalMemory());
 
+  mediumFull_ = false;
+  askNextMedium_ = false;
   for (int32_t j = 1; j <= PieceCount; ++j) {
-    if (pauses) {
+    if (askNextMedium_) {
+      // The medium is full, whatever free space it still reports (ext4 keeps a few KiB it
+      // will not give to a file). Asked before erasing, which must meet the next medium.
+      askNextMedium_ = false;
+      const Answer answer =
+          window.DetailedMessageBox(Text(198) + Text(62) + NumberText(j) + "?", Text(63),
+                                    Buttons::YesNo, Icon::Exclamation, LastFailureDetail());
+      if (answer != Answer::Yes) return {false, EndWith(kNotAllMedia)};
+      lastFailure_ = {};
+      window.RepaintMainWindow();
+    } else if (pauses) {
       const Answer answer = window.MessageBox(Text(62) + NumberText(j) + "?", Text(63),
                                               Buttons::YesNo, Icon::Question);
       if (answer != Answer::Yes) return {false, EndWith(kNotAllMedia)};
@@ -226,7 +310,10 @@ Convert::Exit Convert::Attempt(Request& request, bool restarting) {
                                                 Text(63), Buttons::YesNo, Icon::Exclamation);
         if (answer != Answer::Yes) return {false, EndWith(kNotAllMedia)};
       }
-      const int64_t free = FreeSpace(FreeDrive);
+      int64_t free = FreeSpace(FreeDrive);
+      // FAT holds no file of 4 GiB or more, however much room is left.
+      const int64_t largest = LargestFile(PieceBasePath);
+      if (largest >= 0 && free > largest) free = largest;
       if (free < stillToPlace_) {
         PieceSizes[j] = free;
         stillToPlace_ -= free;
@@ -239,6 +326,11 @@ Convert::Exit Convert::Attempt(Request& request, bool restarting) {
     }
 
     CurrentPiecePath = PiecePath(PieceBasePath, request.ending, j);
+    // With pauses each piece meets a medium of its own, known only now.
+    if (splitting && pauses && !freeSpace && PieceTooLargeForMedium(j, j) != 0) {
+      NoteFailure(CurrentPiecePath, {EFBIG, {}});
+      return {false, EndWith(kPieceTooLarge)};
+    }
     if (splitting) {
       if (bigId_ && platform::IdentityOf(CurrentPiecePath) == bigId_) {
         return {false, EndWith(j)};
@@ -256,8 +348,10 @@ Convert::Exit Convert::Attempt(Request& request, bool restarting) {
       pieceHandle_ = platform::File::OpenRead(CurrentPiecePath, &error);
       readHandle_ = &pieceHandle_;
     }
-    lastError_ = error.code;
-    if (!pieceHandle_.IsOpen()) return {false, EndWith(j)};
+    if (!pieceHandle_.IsOpen()) {
+      NoteFailure(CurrentPiecePath, error);
+      return {false, EndWith(j)};
+    }
     const auto pieceId = pieceHandle_.Identity();
     // A piece that only appeared after the check (the next medium) may still be the target.
     if (!splitting && pieceId && pieceId == bigHandle_.Identity()) {
@@ -271,10 +365,24 @@ Convert::Exit Convert::Attempt(Request& request, bool restarting) {
         {PieceSizes[j], request.filePercent, splitting && request.cutOn, bigSize, ramLimit});
     BlockSize = static_cast<int32_t>(buffer_.Ensure(BlockPlan));
 
-    if (Step step = MovePiece(j, request)) return *step;
+    int64_t done = 0;
+    if (Step step = MovePiece(j, request, done)) return *step;
+    if (mediumFull_) {
+      if (Step step = EndPieceOnFullMedium(j, done, request)) return *step;
+      if (done == 0) {
+        // Nothing fitted: no empty piece stays behind, and the number goes to the next medium.
+        pieceHandle_.Close();
+        platform::DeleteFile(CurrentPiecePath);
+        --j;
+        continue;
+      }
+    }
 
     pieceHandle_.Close();
-    if (FileSize(CurrentPiecePath) != PieceSizes[j]) return {false, EndWith(kSizeMismatch)};
+    if (FileSize(CurrentPiecePath) != PieceSizes[j]) {
+      NoteFailure(CurrentPiecePath, {});
+      return {false, EndWith(kSizeMismatch)};
+    }
     verified += PieceSizes[j];
     if (splitting && request.cutOn) ListPieceSize(j);
     if (!splitting && request.removeSmall && pieceId) {
@@ -300,7 +408,10 @@ Convert::Exit Convert::Attempt(Request& request, bool restarting) {
   }
 
   const int64_t expected = splitting && ExtractOn ? SplitLength : FileSize(BigFilePath);
-  if (verified != expected) return {false, kSizeMismatch};
+  if (verified != expected) {
+    NoteFailure(BigFilePath, {});
+    return {false, kSizeMismatch};
+  }
 
   if (splitting && request.removeBig && !ExtractOn) platform::DeleteFile(BigFilePath);
   // Pieces go only now that the whole target is verified: a failure or a retry never leaves

@@ -224,6 +224,11 @@ constexpr TextPair kLiteralTexts[] = {
     {241, "Faulty setting", "Felaktig inställning"},
     {242, "The default value is used instead.", "Standardvärdet används i stället."},
     {243, "Not a whole number: ", "Inte ett heltal: "},
+    {248,
+     "A smaller file is larger than the largest file the target medium can hold (FAT: 4 GB minus "
+     "1 byte)! Choose a smaller size.",
+     "En mindre fil är större än den största fil som målmediet kan rymma (FAT: 4 GB minus 1 "
+     "byte)! Välj en mindre storlek."},
 };
 
 constexpr ShortenedText kShortenedTexts[] = {

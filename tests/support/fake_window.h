@@ -61,6 +61,8 @@ class FakeWindow : public TransferWindow {
   void RepaintPieceList() override { ++pieceListRepaints; }
   Answer MessageBox(const std::string& text, const std::string& caption, Buttons buttons,
                     Icon icon) override;
+  Answer DetailedMessageBox(const std::string& text, const std::string& caption, Buttons buttons,
+                            Icon icon, const std::string& detail) override;
   void PumpMessages() override;
   void ShowHourglass() override { ++hourglasses; }
   void RepaintMainWindow() override { ++mainWindowRepaints; }
