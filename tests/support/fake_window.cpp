@@ -71,7 +71,10 @@ Answer FakeWindow::DetailedMessageBox(const std::string& text, const std::string
   messages.push_back({text, caption, buttons, icon, detail});
   const Answer fallback = buttons == Buttons::Ok ? Answer::Ok : Answer::No;
   if (expected_.empty()) {
-    if (answerAll_) return buttons == Buttons::Ok ? Answer::Ok : *answerAll_;
+    if (answerAll_) {
+      if (answerAllBefore_) answerAllBefore_();
+      return buttons == Buttons::Ok ? Answer::Ok : *answerAll_;
+    }
     ADD_FAILURE() << "unexpected message box: [" << caption << "] " << text;
     return fallback;
   }
