@@ -10,10 +10,12 @@
 
 namespace fs = std::filesystem;
 
-ProgramRun CliTest::Run(const std::vector<std::string>& parameters) const {
+ProgramRun CliTest::Run(const std::vector<std::string>& parameters,
+                        const std::vector<std::string>& launcher) const {
   const std::string outPath = Path("stdout.txt");
   const std::string errPath = Path("stderr.txt");
-  std::vector<std::string> words{SLIVVER_PROGRAM};
+  std::vector<std::string> words = launcher;
+  words.push_back(SLIVVER_PROGRAM);
   words.insert(words.end(), parameters.begin(), parameters.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
@@ -29,7 +31,7 @@ ProgramRun CliTest::Run(const std::vector<std::string>& parameters) const {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("QT_QPA_PLATFORM");
-    execv(argv[0], argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   ProgramRun run;

@@ -16,7 +16,9 @@ struct ProgramRun {
 // are removed from its environment, so the program has to find out by itself.
 class CliTest : public TempDirTest {
  protected:
-  ProgramRun Run(const std::vector<std::string>& parameters) const;
+  // launcher, when given, runs the program (for example prlimit with its options).
+  ProgramRun Run(const std::vector<std::string>& parameters,
+                 const std::vector<std::string>& launcher = {}) const;
 
   // Writes the settings file: a base size table of the given rows (bytes) with row `index`
   // chosen, followed by any further REGEDIT4 sections.
