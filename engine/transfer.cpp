@@ -52,8 +52,8 @@ std::string Convert::LastFailureDetail() const {
 }
 
 void Convert::NoteFailure(const std::string& path, const platform::Error& error) {
-  lastFailure_ = {path, error.message.empty() && error.code != 0 ? std::strerror(error.code)
-                                                                 : error.message};
+  lastFailure_ = {
+      path, error.message.empty() && error.code != 0 ? std::strerror(error.code) : error.message};
 }
 
 const std::string& Convert::ReadPath() const {
@@ -67,9 +67,8 @@ const std::string& Convert::WritePath() const {
 Convert::Step Convert::AskRetry(int64_t result, bool wasRead, int32_t& ramPercent,
                                 int32_t& filePercent) {
   if (result >= 0) return std::nullopt;
-  const Answer answer =
-      Window().DetailedMessageBox(Text(238), Text(wasRead ? 236 : 237), Buttons::YesNo,
-                                  Icon::Exclamation, LastFailureDetail());
+  const Answer answer = Window().DetailedMessageBox(
+      Text(238), Text(wasRead ? 236 : 237), Buttons::YesNo, Icon::Exclamation, LastFailureDetail());
   buffer_.Release();
   pieceHandle_.Close();
   bigHandle_.Close();
@@ -155,9 +154,8 @@ Convert::Step Convert::EndPieceOnFullMedium(int32_t j, int64_t size, Request& re
     return AskRetry(-1, false, request.ramPercent, request.filePercent);
   }
   // The bytes read beyond the piece's end are read again for the next piece.
-  const int64_t start =
-      (ExtractOn ? SplitOffset : 0) +
-      std::accumulate(PieceSizes.begin() + 1, PieceSizes.begin() + j, int64_t{0});
+  const int64_t start = (ExtractOn ? SplitOffset : 0) +
+                        std::accumulate(PieceSizes.begin() + 1, PieceSizes.begin() + j, int64_t{0});
   if (!bigHandle_.SeekFromStart(start + size, &error)) {
     NoteFailure(BigFilePath, error);
     return AskRetry(-1, true, request.ramPercent, request.filePercent);

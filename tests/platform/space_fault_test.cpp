@@ -1,7 +1,7 @@
 // The "no space after N bytes" fault: File::Write and the kernel copy share its budget.
 #include <cerrno>
-#include <optional>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/fault_seam.h"
