@@ -136,6 +136,8 @@ class TMain : public QMainWindow, public TransferWindow {
   void RepaintPieceList() override;
   Answer MessageBox(const std::string& text, const std::string& caption, Buttons buttons,
                     Icon icon) override;
+  Answer DetailedMessageBox(const std::string& text, const std::string& caption, Buttons buttons,
+                            Icon icon, const std::string& detail) override;
   void PumpMessages() override;
   void ShowHourglass() override;
   void RepaintMainWindow() override;

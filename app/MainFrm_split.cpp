@@ -4,6 +4,7 @@
 #include <QToolButton>
 
 #include "app/MainFrm.h"
+#include "app/status_panels.h"
 #include "common/globals.h"
 #include "engine/convert.h"
 #include "engine/outcome.h"
@@ -12,8 +13,14 @@
 
 void TMain::ReportOutcome(int32_t code, int successText, int pieceText) {
   const OutcomeReport report = DescribeOutcome(code, successText, pieceText);
-  if (report.showBox) prompts_.MessageBox(report.text, report.caption, Buttons::Ok, report.icon);
+  // Which file and the system's reason, where a person looks next: the box's details and the
+  // message panel's tooltip.
+  const std::string detail = report.showBox ? convert_.LastFailureDetail() : std::string();
+  if (report.showBox) {
+    prompts_.DetailedMessageBox(report.text, report.caption, Buttons::Ok, report.icon, detail);
+  }
   EndBusy(report.status, SavedCursor);
+  StatusBar->SetPanelDetail(1, QString::fromUtf8(detail));
   ShowPieceCount();
 }
 

@@ -46,6 +46,11 @@ Answer TMain::MessageBox(const std::string& text, const std::string& caption, Bu
   return prompts_.MessageBox(text, caption, buttons, icon);
 }
 
+Answer TMain::DetailedMessageBox(const std::string& text, const std::string& caption,
+                                 Buttons buttons, Icon icon, const std::string& detail) {
+  return prompts_.DetailedMessageBox(text, caption, buttons, icon, detail);
+}
+
 void TMain::PumpMessages() {
   QCoreApplication::processEvents();
 }

@@ -33,6 +33,14 @@ Answer HeadlessPrompts::MessageBox(const std::string& text, const std::string& c
   return question ? Answer::No : Answer::Ok;
 }
 
+Answer HeadlessPrompts::DetailedMessageBox(const std::string& text, const std::string& caption,
+                                           Buttons buttons, Icon icon, const std::string& detail) {
+  const Answer answer = MessageBox(text, caption, buttons, icon);
+  // The file and the system's reason on a line of their own, as other tools write them.
+  if (!detail.empty()) Write(detail);
+  return answer;
+}
+
 std::optional<std::vector<std::string>> HeadlessPrompts::OpenFiles(
     const FileDialogRequest& request) {
   Write("file dialog cancelled: " + request.title);

@@ -14,6 +14,8 @@ class HeadlessPrompts : public Prompts, public DialogRunner {
 
   Answer MessageBox(const std::string& text, const std::string& caption, Buttons buttons,
                     Icon icon) override;
+  Answer DetailedMessageBox(const std::string& text, const std::string& caption, Buttons buttons,
+                            Icon icon, const std::string& detail) override;
   std::optional<std::vector<std::string>> OpenFiles(const FileDialogRequest& request) override;
   std::optional<std::string> SaveFile(const FileDialogRequest& request) override;
   int Exec(QDialog& dialog) override;

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -13,6 +14,9 @@
 #include "settings/updreg.h"
 
 int main(int argc, char** argv) {
+  // A file size limit (ulimit -f) must fail the write with EFBIG, which ends a piece in
+  // free-space mode, instead of killing the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Answered before any window or display is needed.
   switch (FindInfoRequest(std::vector<std::string>(argv, argv + argc))) {
     case InfoRequest::kHelp:

@@ -16,6 +16,10 @@ class ProgramPrompts : public Prompts, public DialogRunner {
                     Icon icon) override {
     return Chosen().MessageBox(text, caption, buttons, icon);
   }
+  Answer DetailedMessageBox(const std::string& text, const std::string& caption, Buttons buttons,
+                            Icon icon, const std::string& detail) override {
+    return Chosen().DetailedMessageBox(text, caption, buttons, icon, detail);
+  }
   std::optional<std::vector<std::string>> OpenFiles(const FileDialogRequest& request) override {
     return Chosen().OpenFiles(request);
   }

@@ -58,8 +58,14 @@ QString QtFileFilter(const std::string& filter) {
 
 Answer QtPrompts::MessageBox(const std::string& text, const std::string& caption, Buttons buttons,
                              Icon icon) {
+  return DetailedMessageBox(text, caption, buttons, icon, {});
+}
+
+Answer QtPrompts::DetailedMessageBox(const std::string& text, const std::string& caption,
+                                     Buttons buttons, Icon icon, const std::string& detail) {
   QMessageBox box(QtIcon(icon), FromUtf8(caption), FromUtf8(text), QMessageBox::NoButton,
                   QApplication::activeWindow());
+  if (!detail.empty()) box.setDetailedText(FromUtf8(detail));
   if (buttons == Buttons::YesNo) {
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::Yes);

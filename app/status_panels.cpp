@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QStringList>
 
 namespace {
 
@@ -38,6 +39,13 @@ StatusPanels::StatusPanels(QWidget* parent)
 void StatusPanels::SetPanelText(int panel, const QString& text) {
   if (!ValidPanel(panel)) return;
   texts_[panel] = text;
+  details_[panel].clear();
+  Show(panel);
+}
+
+void StatusPanels::SetPanelDetail(int panel, const QString& detail) {
+  if (!ValidPanel(panel)) return;
+  details_[panel] = detail;
   Show(panel);
 }
 
@@ -50,7 +58,10 @@ void StatusPanels::Show(int panel) {
   const QString shown =
       label->fontMetrics().elidedText(texts_[panel], Qt::ElideRight, label->contentsRect().width());
   label->setText(shown);
-  label->setToolTip(shown == texts_[panel] ? QString() : texts_[panel]);
+  QStringList tip;
+  if (shown != texts_[panel]) tip << texts_[panel];
+  if (!details_[panel].isEmpty()) tip << details_[panel];
+  label->setToolTip(tip.join(QLatin1Char('\n')));
 }
 
 bool StatusPanels::eventFilter(QObject* watched, QEvent* event) {

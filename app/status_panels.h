@@ -6,14 +6,17 @@ class QLabel;
 
 // The window's two-panel status bar: panel 0 shows hints, panel 1 the latest message. The
 // hint panel keeps a fixed width; the message panel takes the rest. A text longer than its
-// panel ends in "..." and shows whole as the panel's tooltip.
+// panel ends in "..." and shows whole as the panel's tooltip. A panel's text may come with a
+// detail (which file failed and why) that only the tooltip shows.
 class StatusPanels : public QFrame {
   Q_OBJECT
 
  public:
   explicit StatusPanels(QWidget* parent = nullptr);
 
+  // Also drops the panel's detail.
   void SetPanelText(int panel, const QString& text);
+  void SetPanelDetail(int panel, const QString& detail);
   // The whole text, also when the panel shows it shortened.
   QString PanelText(int panel) const;
   void SetHintPanelWidth(int width);
@@ -27,4 +30,5 @@ class StatusPanels : public QFrame {
 
   QLabel* panels_[2];
   QString texts_[2];
+  QString details_[2];
 };

@@ -2,6 +2,7 @@
 // window is served at least every slice, and, where no byte has to be looked at, the kernel
 // copies it without passing it through the buffer.
 #include <algorithm>
+#include <cerrno>
 
 #include "engine/convert.h"
 #include "engine/cut_scan.h"
@@ -17,9 +18,9 @@ constexpr int64_t kWaitStep = int64_t{1} << 20;
 
 }  // namespace
 
-Convert::Step Convert::MovePiece(int32_t j, Request& request) {
+Convert::Step Convert::MovePiece(int32_t j, Request& request, int64_t& done) {
   TransferWindow& window = Window();
-  int64_t done = 0;
+  done = 0;
   bool cutFound = false;
   copyWorks_ = true;
   while (done < PieceSizes[j] && !cutFound && BlockSize > 0) {
@@ -35,8 +36,8 @@ Convert::Step Convert::MovePiece(int32_t j, Request& request) {
     window.PumpMessages();
     ShowProgress(writtenThisRun_);
     if (Step stop = StopCheck()) return stop;
-    // The source ended early; the piece's size check reports it.
-    if (!cutFound && moved < count) break;
+    // The source ended early (the piece's size check reports it), or the medium is full.
+    if (mediumFull_ || (!cutFound && moved < count)) break;
   }
   return std::nullopt;
 }
@@ -72,7 +73,12 @@ Convert::Step Convert::MoveBlock(int64_t count, Request& request, int64_t& moved
     ShowProgress(writtenThisRun_ + moved + got / 2);
     window.PumpMessages();
     if (got > 0) {
-      if (Step step = WriteBuffer(got, request)) return step;
+      int64_t put = 0;
+      if (Step step = WriteBuffer(got, request, put)) return step;
+      if (mediumFull_) {
+        moved += put;
+        break;
+      }
       if (Step step = WrittenSlice(request)) return step;
     }
     moved += got;
@@ -82,11 +88,20 @@ Convert::Step Convert::MoveBlock(int64_t count, Request& request, int64_t& moved
   return std::nullopt;
 }
 
-Convert::Step Convert::WriteBuffer(int64_t count, Request& request) {
+Convert::Step Convert::WriteBuffer(int64_t count, Request& request, int64_t& put) {
   platform::Error error;
-  const int64_t put = writeHandle_->Write(buffer_.Data(), count, &error);
-  // A short write is a failure: the piece would be missing bytes.
-  return AskRetry(put == count ? put : -1, false, request.ramPercent, request.filePercent);
+  put = writeHandle_->Write(buffer_.Data(), count, &error);
+  if (put == count) return std::nullopt;
+  NoteFailure(WritePath(), error);
+  // Free space is only an estimate: the file system keeps blocks of its own, FAT or a file
+  // size limit stop a file short. In free-space mode that ends the piece at what it got.
+  if (request.splitting && request.freeSpace && (error.code == ENOSPC || error.code == EFBIG)) {
+    mediumFull_ = true;
+    if (put < 0) put = 0;
+    return std::nullopt;
+  }
+  // Otherwise a short write is a failure: the piece would be missing bytes.
+  return AskRetry(-1, false, request.ramPercent, request.filePercent);
 }
 
 Convert::Step Convert::MoveScannedBlock(int32_t j, int64_t done, int64_t count, Request& request,
@@ -104,20 +119,31 @@ Convert::Step Convert::MoveScannedBlock(int32_t j, int64_t done, int64_t count, 
     const int64_t read = readHandle_->Read(buffer_.Data(), slice, &error);
     if (Step step = AskRetry(read, true, request.ramPercent, request.filePercent)) return step;
     bytesMoved_ = read;
-    // The block's first byte is never a cut: a piece always keeps at least one byte.
-    const int64_t from = got == 0 ? 1 : 0;
-    if (read > from) {
-      const int64_t at = LastIndexOf(buffer_.Data() + from, read - from, request.cutCode);
-      if (at >= 0) lastMatch = got + from + at;
-    }
     ShowProgress(writtenThisRun_ + got + read / 2);
     window.PumpMessages();
     window.SetStatus(1, Text(235));
+    int64_t put = read;
     if (read > 0) {
-      if (Step step = WriteBuffer(read, request)) return step;
-      if (Step step = WrittenSlice(request)) return step;
+      if (Step step = WriteBuffer(read, request, put)) return step;
+      if (!mediumFull_) {
+        if (Step step = WrittenSlice(request)) return step;
+      }
     }
-    got += read;
+    // Only what reached the piece can end it.
+    const int64_t kept = mediumFull_ ? put : read;
+    // The block's first byte is never a cut: a piece always keeps at least one byte.
+    const int64_t from = got == 0 ? 1 : 0;
+    if (kept > from) {
+      const int64_t at = LastIndexOf(buffer_.Data() + from, kept - from, request.cutCode);
+      if (at >= 0) lastMatch = got + from + at;
+    }
+    got += kept;
+    if (mediumFull_) {
+      // The piece ends after the chosen byte when the medium took one, else where it is full;
+      // cutting it there and reading the rest again is left to the end of the piece.
+      moved = lastMatch >= 0 ? lastMatch + 1 : got;
+      return std::nullopt;
+    }
     if (read < slice) break;
     if (got < count) window.PumpMessages();
   }

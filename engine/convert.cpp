@@ -19,6 +19,10 @@ class QuietWindow : public TransferWindow {
   Answer MessageBox(const std::string&, const std::string&, Buttons buttons, Icon) override {
     return buttons == Buttons::Ok ? Answer::Ok : Answer::No;
   }
+  Answer DetailedMessageBox(const std::string&, const std::string&, Buttons buttons, Icon,
+                            const std::string&) override {
+    return buttons == Buttons::Ok ? Answer::Ok : Answer::No;
+  }
   void PumpMessages() override {}
   void ShowHourglass() override {}
   void RepaintMainWindow() override {}

@@ -26,6 +26,9 @@ inline constexpr int32_t kTargetUnwritable = -90;
 inline constexpr int32_t kNotAllMedia = -91;
 inline constexpr int32_t kSinglePiece = -104;
 inline constexpr int32_t kStopped = -157;
+// A planned piece is larger than the largest file the pieces' medium holds; nothing was
+// written. Its message is text 248, the number 7 minus the code, as for -89 to -91.
+inline constexpr int32_t kPieceTooLarge = -241;
 
 // Moves bytes between one big file and its numbered series of pieces.
 class Convert {
@@ -60,6 +63,16 @@ class Convert {
                 bool cutOn, int32_t cutCode);
   int32_t Join(int32_t ramPercent, int32_t filePercent, const std::string& ending,
                int32_t pauseMode, bool removeSmall);
+
+  // The file of the last call's latest failure and the system's reason for it (empty when it
+  // gave none, as for a size that differs). Both empty when the call had no failure.
+  struct Failure {
+    std::string path;
+    std::string reason;
+  };
+  const Failure& LastFailure() const { return lastFailure_; }
+  // "path: reason" for a person to read, or empty.
+  std::string LastFailureDetail() const;
 
   // Size of a readable plain file, -1 when it cannot be opened.
   static int64_t FileSize(const std::string& path);
@@ -110,12 +123,21 @@ class Convert {
   // Whether the path still leads to the very file that was read, unchanged.
   static bool StillTheFileRead(const std::string& path, const platform::FileStamp& stamp);
   void EraseMedium();
-  Step MovePiece(int32_t j, Request& request);
+  // done: the bytes of piece j that reached it.
+  Step MovePiece(int32_t j, Request& request, int64_t& done);
   Step MoveBlock(int64_t count, Request& request, int64_t& moved);
   Step MoveScannedBlock(int32_t j, int64_t done, int64_t count, Request& request, int64_t& moved,
                         bool& cutFound);
-  // Writes the first count bytes of the buffer to the target, asking on failure.
-  Step WriteBuffer(int64_t count, Request& request);
+  // Writes the first count bytes of the buffer to the target, asking on failure; put is the
+  // count that reached it. In free-space mode a full medium only ends the piece (mediumFull_).
+  Step WriteBuffer(int64_t count, Request& request, int64_t& put);
+  // Ends piece j at size bytes after its medium filled up; the rest goes to the next piece.
+  Step EndPieceOnFullMedium(int32_t j, int64_t size, Request& request);
+  // The number of the first planned piece larger than the pieces' medium holds, 0 if none.
+  int32_t PieceTooLargeForMedium(int32_t from, int32_t to) const;
+  void NoteFailure(const std::string& path, const platform::Error& error);
+  const std::string& ReadPath() const;
+  const std::string& WritePath() const;
   // Called with the result of every read and write (negative: failed).
   Step AskRetry(int64_t result, bool wasRead, int32_t& ramPercent, int32_t& filePercent);
   Step StopCheck();
@@ -144,7 +166,9 @@ class Convert {
   platform::File* writeHandle_ = nullptr;
   TransferBuffer buffer_;
   int64_t bytesMoved_ = 0;
-  int lastError_ = 0;
+  Failure lastFailure_;
+  bool mediumFull_ = false;     // the latest write met "no space" or "file too large"
+  bool askNextMedium_ = false;  // the piece before filled its medium
   float scale_ = 0;
   int64_t writtenThisRun_ = 0;
   int64_t stillToPlace_ = 0;

@@ -15,6 +15,10 @@ int64_t FreeSpace(const std::string& drive) {
   return free > 0 ? free : 0;
 }
 
+int64_t LargestFile(const std::string& path) {
+  return platform::MaxFileSize(path);
+}
+
 bool PausesBeforePieces(int32_t pauseMode, bool removable) {
   return pauseMode == 0 || (pauseMode == 1 && removable);
 }

@@ -11,6 +11,9 @@ bool IsRemovableDrive(const std::string& path);
 // Free bytes on the file system of the drive; 0 when that cannot be asked.
 int64_t FreeSpace(const std::string& drive);
 
+// The largest file the file system of the path holds; -1 when there is no such limit.
+int64_t LargestFile(const std::string& path);
+
 // Pause modes: 0 before every piece, 1 only when the pieces' drive is removable, 2 never.
 bool PausesBeforePieces(int32_t pauseMode, bool removable);
 

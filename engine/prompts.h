@@ -23,6 +23,10 @@ class Prompts {
   virtual ~Prompts() = default;
   virtual Answer MessageBox(const std::string& text, const std::string& caption, Buttons buttons,
                             Icon icon) = 0;
+  // The same message with a detail text for whoever looks further: which file failed and the
+  // system's reason ("path: reason").
+  virtual Answer DetailedMessageBox(const std::string& text, const std::string& caption,
+                                    Buttons buttons, Icon icon, const std::string& detail) = 0;
   // Full paths chosen, in the dialog's order; nullopt when cancelled.
   virtual std::optional<std::vector<std::string>> OpenFiles(const FileDialogRequest& request) = 0;
   virtual std::optional<std::string> SaveFile(const FileDialogRequest& request) = 0;

@@ -1,4 +1,6 @@
 // The shared loop of Split and Join: opening, pieces, end-of-run rules.
+#include <cerrno>
+#include <cstring>
 #include <numeric>
 
 #include "common/numbers.h"
@@ -48,11 +50,30 @@ void Convert::SetScale(int64_t total, double share) {
   scale_ = total > 0 ? static_cast<float>(share / static_cast<double>(total)) : 0.0f;
 }
 
+std::string Convert::LastFailureDetail() const {
+  if (lastFailure_.path.empty()) return lastFailure_.reason;
+  return lastFailure_.reason.empty() ? lastFailure_.path
+                                     : lastFailure_.path + ": " + lastFailure_.reason;
+}
+
+void Convert::NoteFailure(const std::string& path, const platform::Error& error) {
+  lastFailure_ = {
+      path, error.message.empty() && error.code != 0 ? std::strerror(error.code) : error.message};
+}
+
+const std::string& Convert::ReadPath() const {
+  return readHandle_ == &bigHandle_ ? BigFilePath : CurrentPiecePath;
+}
+
+const std::string& Convert::WritePath() const {
+  return writeHandle_ == &bigHandle_ ? BigFilePath : CurrentPiecePath;
+}
+
 Convert::Step Convert::AskRetry(int64_t result, bool wasRead, int32_t& ramPercent,
                                 int32_t& filePercent) {
   if (result >= 0) return std::nullopt;
-  const Answer answer =
-      Window().MessageBox(Text(238), Text(wasRead ? 236 : 237), Buttons::YesNo, Icon::Exclamation);
+  const Answer answer = Window().DetailedMessageBox(
+      Text(238), Text(wasRead ? 236 : 237), Buttons::YesNo, Icon::Exclamation, LastFailureDetail());
   buffer_.Release();
   pieceHandle_.Close();
   bigHandle_.Close();
@@ -97,8 +118,10 @@ bool Convert::OpenTarget(bool restarting, const std::string& ending) {
   const bool ontoExisting = AppendOn && initialTargetSize_ >= 0;
   bigHandle_ = ontoExisting ? platform::File::OpenWriteExisting(BigFilePath, &error)
                             : platform::File::OpenOutput(BigFilePath, &error);
-  lastError_ = error.code;
-  if (!bigHandle_.IsOpen()) return false;
+  if (!bigHandle_.IsOpen()) {
+    NoteFailure(BigFilePath, error);
+    return false;
+  }
   // The name was checked before, but another program may have put a piece under it since:
   // the file now open is what counts, and it is emptied only after this check.
   if (IsAPiece(bigHandle_.Identity(), ending)) {
@@ -109,10 +132,48 @@ bool Convert::OpenTarget(bool restarting, const std::string& ending) {
   const bool cut = ontoExisting ? !restarting || bigHandle_.Truncate(initialTargetSize_, &error)
                                 : bigHandle_.Empty(&error);
   if (!cut) {
-    lastError_ = error.code;
+    NoteFailure(BigFilePath, error);
     bigHandle_.Close();
   }
   return bigHandle_.IsOpen();
+}
+
+int32_t Convert::PieceTooLargeForMedium(int32_t from, int32_t to) const {
+  const int64_t largest = LargestFile(PieceBasePath);
+  if (largest < 0) return 0;
+  for (int32_t j = std::max(from, 1); j <= to && static_cast<size_t>(j) < PieceSizes.size(); ++j) {
+    if (PieceSizes[static_cast<size_t>(j)] > largest) return j;
+  }
+  return 0;
+}
+
+Convert::Step Convert::EndPieceOnFullMedium(int32_t j, int64_t size, Request& request) {
+  mediumFull_ = false;
+  askNextMedium_ = true;
+  stillToPlace_ += PieceSizes[j] - size;
+  PieceSizes[j] = size;
+  // A piece that got something is done; an empty one is made again on the next medium.
+  PieceCount = size > 0 ? j + 1 : j;
+  PieceSizes.resize(static_cast<size_t>(PieceCount) + 1, 0);
+  PieceSizes[static_cast<size_t>(PieceCount)] = stillToPlace_;
+  platform::Error error;
+  if (!pieceHandle_.Truncate(size, &error)) {
+    NoteFailure(CurrentPiecePath, error);
+    return AskRetry(-1, false, request.ramPercent, request.filePercent);
+  }
+  // The bytes read beyond the piece's end are read again for the next piece.
+  const int64_t start = (ExtractOn ? SplitOffset : 0) +
+                        std::accumulate(PieceSizes.begin() + 1, PieceSizes.begin() + j, int64_t{0});
+  if (!bigHandle_.SeekFromStart(start + size, &error)) {
+    NoteFailure(BigFilePath, error);
+    return AskRetry(-1, true, request.ramPercent, request.filePercent);
+  }
+  // The piece list shows the sizes the pieces really got.
+  if (!request.cutOn) {
+    Window().ClearPieceList();
+    for (int32_t n = 1; n <= (size > 0 ? j : j - 1); ++n) ListPieceSize(n);
+  }
+  return std::nullopt;
 }
 
 void Convert::EraseMedium() {
@@ -147,7 +208,7 @@ void Convert::DeleteJoinedPieces() {
 }
 
 Convert::Step Convert::FlushFolder(Request& request) {
-  if (!flushing_) return std::nullopt;
+  if (!flushing_ && !askNextMedium_) return std::nullopt;
   // The new names are durable too before anything is deleted or a medium leaves.
   const std::string folder = FolderOf(request.splitting ? PieceBasePath : BigFilePath);
   const bool flushed = platform::FlushFolder(folder);
@@ -174,11 +235,14 @@ Convert::Exit Convert::Attempt(Request& request, bool restarting) {
   bigId_.reset();
   bigStamp_.reset();
   joinedPieces_.clear();
+  lastFailure_ = {};
 
   if (splitting) {
     bigHandle_ = platform::File::OpenRead(BigFilePath, &error);
-    lastError_ = error.code;
-    if (!bigHandle_.IsOpen()) return {false, kBigFileUnreadable};
+    if (!bigHandle_.IsOpen()) {
+      NoteFailure(BigFilePath, error);
+      return {false, kBigFileUnreadable};
+    }
     bigId_ = bigHandle_.Identity();
     bigStamp_ = bigHandle_.Stamp();
     readHandle_ = &bigHandle_;
@@ -186,6 +250,12 @@ Convert::Exit Convert::Attempt(Request& request, bool restarting) {
     if (!request.freeSpace) {
       if (const int32_t clash = PieceThatIsBigFile(request.ending)) {
         return {false, EndWith(clash)};
+      }
+      // Nor when the medium cannot hold a planned piece: it would fail only after the pieces
+      // before it were written.
+      if (const int32_t large = PieceTooLargeForMedium(1, PieceCount)) {
+        NoteFailure(PiecePath(PieceBasePath, request.ending, large), {EFBIG, {}});
+        return {false, EndWith(kPieceTooLarge)};
       }
     }
   } else {
@@ -229,9 +299,11 @@ Convert::Exit Convert::Attempt(Request& request, bool restarting) {
   }
 
   if (splitting && ExtractOn && !bigHandle_.SeekFromStart(SplitOffset, &error)) {
+    NoteFailure(BigFilePath, error);
     return {false, EndWith(kBigFileUnreadable)};
   }
   if (!splitting && AppendOn && !bigHandle_.SeekFromStart(OldTargetSize, &error)) {
+    NoteFailure(BigFilePath, error);
     return {false, EndWith(kTargetUnwritable)};
   }
   if (!splitting) BeginOutput();
@@ -242,8 +314,20 @@ Convert::Exit Convert::Attempt(Request& request, bool restarting) {
   const int64_t bigSize = splitting ? FileSize(BigFilePath) : -1;
   const int64_t ramLimit = RamLimit(request.ramPercent, platform::PhysicalMemory());
 
+  mediumFull_ = false;
+  askNextMedium_ = false;
   for (int32_t j = 1; j <= PieceCount; ++j) {
-    if (pauses) {
+    if (askNextMedium_) {
+      // The medium is full, whatever free space it still reports (ext4 keeps a few KiB it
+      // will not give to a file). Asked before erasing, which must meet the next medium.
+      askNextMedium_ = false;
+      const Answer answer =
+          window.DetailedMessageBox(Text(198) + Text(62) + NumberText(j) + "?", Text(63),
+                                    Buttons::YesNo, Icon::Exclamation, LastFailureDetail());
+      if (answer != Answer::Yes) return {false, EndWith(kNotAllMedia)};
+      lastFailure_ = {};
+      window.RepaintMainWindow();
+    } else if (pauses) {
       const Answer answer = window.MessageBox(Text(62) + NumberText(j) + "?", Text(63),
                                               Buttons::YesNo, Icon::Question);
       if (answer != Answer::Yes) return {false, EndWith(kNotAllMedia)};
@@ -261,7 +345,10 @@ Convert::Exit Convert::Attempt(Request& request, bool restarting) {
                                                 Text(63), Buttons::YesNo, Icon::Exclamation);
         if (answer != Answer::Yes) return {false, EndWith(kNotAllMedia)};
       }
-      const int64_t free = FreeSpace(FreeDrive);
+      int64_t free = FreeSpace(FreeDrive);
+      // FAT holds no file of 4 GiB or more, however much room is left.
+      const int64_t largest = LargestFile(PieceBasePath);
+      if (largest >= 0 && free > largest) free = largest;
       if (free < stillToPlace_) {
         PieceSizes[j] = free;
         stillToPlace_ -= free;
@@ -274,6 +361,11 @@ Convert::Exit Convert::Attempt(Request& request, bool restarting) {
     }
 
     CurrentPiecePath = PiecePath(PieceBasePath, request.ending, j);
+    // With pauses each piece meets a medium of its own, known only now.
+    if (splitting && pauses && !freeSpace && PieceTooLargeForMedium(j, j) != 0) {
+      NoteFailure(CurrentPiecePath, {EFBIG, {}});
+      return {false, EndWith(kPieceTooLarge)};
+    }
     if (splitting) {
       pieceHandle_ = platform::File::OpenOutput(CurrentPiecePath, &error);
       writeHandle_ = &pieceHandle_;
@@ -295,8 +387,10 @@ Convert::Exit Convert::Attempt(Request& request, bool restarting) {
       pieceHandle_ = platform::File::OpenRead(CurrentPiecePath, &error);
       readHandle_ = &pieceHandle_;
     }
-    lastError_ = error.code;
-    if (!pieceHandle_.IsOpen()) return {false, EndWith(j)};
+    if (!pieceHandle_.IsOpen()) {
+      NoteFailure(CurrentPiecePath, error);
+      return {false, EndWith(j)};
+    }
     const auto pieceId = pieceHandle_.Identity();
     const auto pieceStamp = pieceHandle_.Stamp();
     // A piece that only appeared after the check (the next medium) may still be the target.
@@ -311,14 +405,32 @@ Convert::Exit Convert::Attempt(Request& request, bool restarting) {
         {PieceSizes[j], request.filePercent, splitting && request.cutOn, bigSize, ramLimit});
     BlockSize = static_cast<int32_t>(buffer_.Ensure(BlockPlan));
 
-    if (Step step = MovePiece(j, request)) return *step;
-    // Before the next medium is asked for, and before anything is deleted, the piece is there.
-    if (splitting && flushing_) {
+    int64_t done = 0;
+    if (Step step = MovePiece(j, request, done)) return *step;
+    if (mediumFull_) {
+      if (Step step = EndPieceOnFullMedium(j, done, request)) return *step;
+      if (done == 0) {
+        // Nothing fitted: no empty piece stays behind, and the number goes to the next medium.
+        pieceHandle_.Close();
+        platform::DeleteFile(CurrentPiecePath);
+        --j;
+        continue;
+      }
+    }
+    // Before the next medium is asked for, and before anything is deleted, the piece is there;
+    // a medium that may leave after this piece takes the piece's name with it too.
+    if (splitting && (flushing_ || askNextMedium_)) {
       if (Step step = FlushOutput(request)) return *step;
+    }
+    if (splitting && (pauses || askNextMedium_)) {
+      if (Step step = FlushFolder(request)) return *step;
     }
 
     pieceHandle_.Close();
-    if (FileSize(CurrentPiecePath) != PieceSizes[j]) return {false, EndWith(kSizeMismatch)};
+    if (FileSize(CurrentPiecePath) != PieceSizes[j]) {
+      NoteFailure(CurrentPiecePath, {});
+      return {false, EndWith(kSizeMismatch)};
+    }
     verified += PieceSizes[j];
     if (splitting && request.cutOn) ListPieceSize(j);
     if (!splitting && request.removeSmall && pieceStamp) {
@@ -351,7 +463,10 @@ Convert::Exit Convert::Attempt(Request& request, bool restarting) {
   if (Step step = FlushFolder(request)) return *step;
 
   const int64_t expected = splitting && ExtractOn ? SplitLength : FileSize(BigFilePath);
-  if (verified != expected) return {false, kSizeMismatch};
+  if (verified != expected) {
+    NoteFailure(BigFilePath, {});
+    return {false, kSizeMismatch};
+  }
 
   if (splitting && request.removeBig && !ExtractOn) DeleteBigFile();
   // Pieces go only now that the whole target is verified: a failure or a retry never leaves

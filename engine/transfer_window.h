@@ -18,6 +18,9 @@ class TransferWindow {
   virtual void RepaintPieceList() = 0;
   virtual Answer MessageBox(const std::string& text, const std::string& caption, Buttons buttons,
                             Icon icon) = 0;
+  // The same message with a detail text: which file failed and the system's reason.
+  virtual Answer DetailedMessageBox(const std::string& text, const std::string& caption,
+                                    Buttons buttons, Icon icon, const std::string& detail) = 0;
   // Lets the window handle pending events (repaint, the Stop button).
   virtual void PumpMessages() = 0;
   virtual void ShowHourglass() = 0;

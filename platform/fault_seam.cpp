@@ -10,6 +10,9 @@ namespace {
 // Plain globals: the program has one thread.
 int readCountdown = 0;
 int writeCountdown = 0;
+int64_t spaceLeft = -1;
+int spaceError = 0;
+std::function<std::optional<int64_t>(const std::string&)> maxFileSize;
 int64_t bufferLimit = -1;
 std::function<bool(const std::string&)> refuseDeletion;
 std::function<int64_t(const std::string&)> freeSpace;
@@ -30,6 +33,13 @@ void FailReadAt(int n) {
 }
 void FailWriteAt(int n) {
   writeCountdown = n > 0 ? n : 0;
+}
+void FailWritesAfter(int64_t bytes, int error) {
+  spaceLeft = bytes;
+  spaceError = error;
+}
+void OverrideMaxFileSize(std::function<std::optional<int64_t>(const std::string& path)> size) {
+  maxFileSize = std::move(size);
 }
 void RefuseBuffersAbove(int64_t bytes) {
   bufferLimit = bytes;
@@ -56,6 +66,9 @@ void RecordFlushesAndDeletions(std::vector<std::string>* log) {
 void Reset() {
   readCountdown = 0;
   writeCountdown = 0;
+  spaceLeft = -1;
+  spaceError = 0;
+  maxFileSize = nullptr;
   bufferLimit = -1;
   refuseDeletion = nullptr;
   freeSpace = nullptr;
@@ -75,6 +88,20 @@ bool TakeWriteFault() {
 }
 bool ReadOrWriteFaultArmed() {
   return readCountdown > 0 || writeCountdown > 0;
+}
+int64_t SpaceFor(int64_t count) {
+  if (spaceLeft < 0) return count;
+  return count < spaceLeft ? count : spaceLeft;
+}
+void TakeSpace(int64_t bytes) {
+  if (spaceLeft >= 0) spaceLeft -= bytes < spaceLeft ? bytes : spaceLeft;
+}
+int SpaceError() {
+  return spaceError;
+}
+std::optional<int64_t> MaxFileSize(const std::string& path) {
+  if (!maxFileSize) return std::nullopt;
+  return maxFileSize(path);
 }
 bool RefusesBuffer(int64_t size) {
   return bufferLimit >= 0 && size > bufferLimit;

@@ -14,6 +14,13 @@ namespace platform::seam {
 // EIO. 0 switches it off. Each fires once.
 void FailReadAt(int n);
 void FailWriteAt(int n);
+// File::Write and CopyRange together accept this many more bytes, then fail with the given
+// error (ENOSPC for a full medium, EFBIG for a file size limit); Write reports the bytes it
+// managed before failing. Stays armed until Reset; a negative count switches it off.
+void FailWritesAfter(int64_t bytes, int error);
+// The largest file the file system of a path holds, for the paths where it returns a value
+// (a negative value: no limit).
+void OverrideMaxFileSize(std::function<std::optional<int64_t>(const std::string& path)> size);
 // Buffer requests above this many bytes are refused; a negative value switches it off.
 void RefuseBuffersAbove(int64_t bytes);
 // Deletion of a path for which the predicate is true fails with EACCES.

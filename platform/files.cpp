@@ -134,18 +134,30 @@ int64_t File::Write(const void* buffer, int64_t count, Error* error) {
   if (fd_ < 0) return FailCount(error, EBADF);
   if (count < 0) return FailCount(error, EINVAL);
   const char* at = static_cast<const char*>(buffer);
+  // An armed "no space" fault lets only part of the count through.
+  const int64_t allowed = seam::hooks::SpaceFor(count);
   int64_t moved = 0;
-  while (moved < count) {
+  int failure = 0;
+  while (moved < allowed) {
     const ssize_t put =
-        write(fd_, at + moved, static_cast<size_t>(std::min(count - moved, kMaxChunk)));
+        write(fd_, at + moved, static_cast<size_t>(std::min(allowed - moved, kMaxChunk)));
     if (put < 0) {
       if (errno == EINTR) continue;
-      return FailCount(error, errno);
+      failure = errno;
+      break;
     }
-    if (put == 0) return FailCount(error, ENOSPC);
+    if (put == 0) {
+      failure = ENOSPC;
+      break;
+    }
     moved += put;
   }
-  return moved;
+  seam::hooks::TakeSpace(moved);
+  if (failure == 0 && moved < count) failure = seam::hooks::SpaceError();
+  if (failure == 0) return moved;
+  // What did reach the file is reported: a caller may keep it.
+  Fail(error, failure);
+  return moved > 0 ? moved : -1;
 }
 
 bool File::SeekFromStart(int64_t position, Error* error) {
@@ -230,6 +242,9 @@ std::optional<int64_t> CopyRange(File& in, File& out, int64_t count) {
   // An armed read or write fault must reach the caller's own Read or Write.
   if (seam::hooks::ReadOrWriteFaultArmed()) return std::nullopt;
   if (!in.IsOpen() || !out.IsOpen() || count < 0) return std::nullopt;
+  // An armed "no space" fault: a copy that would run past it is left to Write, which moves
+  // what fits and then fails, as a copy that is put back after a real "no space" would be.
+  if (seam::hooks::SpaceFor(count) < count) return std::nullopt;
   if (!IsRegular(in.Descriptor()) || !IsRegular(out.Descriptor())) return std::nullopt;
   int64_t copied = 0;
   while (copied < count) {
@@ -251,6 +266,7 @@ std::optional<int64_t> CopyRange(File& in, File& out, int64_t count) {
     }
     return std::nullopt;
   }
+  seam::hooks::TakeSpace(copied);
   return copied;
 }
 

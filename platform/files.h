@@ -55,7 +55,8 @@ class File {
   int Descriptor() const { return fd_; }
 
   // Moves the whole count unless the OS reports an error or, for reads, end of file.
-  // Returns the bytes moved, or -1 on error (error filled). A write that moves nothing
+  // Returns the bytes moved, or -1 on error (error filled). A write that fails after moving
+  // some bytes returns that short count with the error filled; a write that moves nothing
   // counts as "no space left".
   int64_t Read(void* buffer, int64_t count, Error* error = nullptr);
   int64_t Write(const void* buffer, int64_t count, Error* error = nullptr);
@@ -93,7 +94,8 @@ class File {
 // Any real error also gives nullopt, so the caller's own read and write report it: when it
 // comes after some bytes were copied, both positions are put back to where the call started.
 // Only if that fails too does the call return the short count copied so far. An armed read or
-// write fault of the seam also gives nullopt, so the fault reaches the caller's Read or Write.
+// write fault of the seam also gives nullopt, so the fault reaches the caller's Read or Write;
+// an armed "no space" fault does so for a copy that would go past it.
 std::optional<int64_t> CopyRange(File& in, File& out, int64_t count);
 
 // Size of a plain file that can be opened for reading; -1 otherwise.

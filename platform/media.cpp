@@ -1,6 +1,8 @@
 #include "platform/media.h"
 
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 #include <climits>
@@ -194,6 +196,17 @@ int64_t FreeSpace(const std::string& path) {
   const uint64_t bytes = static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
   constexpr uint64_t kMax = std::numeric_limits<int64_t>::max();
   return static_cast<int64_t>(bytes > kMax ? kMax : bytes);
+}
+
+int64_t MaxFileSize(const std::string& path) {
+  if (const auto forced = seam::hooks::MaxFileSize(path)) return *forced;
+  constexpr int64_t kFatLimit = (int64_t{1} << 32) - 1;
+  const std::string existing = NearestExisting(path);
+  struct statfs info;
+  if (statfs(existing.c_str(), &info) == 0 && info.f_type == MSDOS_SUPER_MAGIC) return kFatLimit;
+  // Other file systems with 32-bit sizes say so here.
+  if (pathconf(existing.c_str(), _PC_FILESIZEBITS) == 32) return kFatLimit;
+  return -1;
 }
 
 uint64_t PhysicalMemory() {

@@ -17,6 +17,11 @@ bool IsRemovable(const std::string& path);
 // Free bytes available to the user on the file system of the path; 0 when the query fails.
 int64_t FreeSpace(const std::string& path);
 
+// The largest file the file system of the path can hold, in bytes; -1 when it sets no limit
+// that matters (anything from 2^63). FAT takes files of at most 4 GiB - 1 bytes. A path that
+// does not exist yet is looked up through its nearest existing parent.
+int64_t MaxFileSize(const std::string& path);
+
 // Total physical memory in bytes, full 64-bit value.
 uint64_t PhysicalMemory();
 

@@ -12,6 +12,12 @@ bool TakeReadFault();
 bool TakeWriteFault();
 // True while a read or write fault waits for its call (counts nothing).
 bool ReadOrWriteFaultArmed();
+// How many of count bytes a write may still move before the armed "no space" fault fails it;
+// count itself when none is armed. TakeSpace uses them up; SpaceError is the errno to give.
+int64_t SpaceFor(int64_t count);
+void TakeSpace(int64_t bytes);
+int SpaceError();
+std::optional<int64_t> MaxFileSize(const std::string& path);
 bool RefusesBuffer(int64_t size);
 bool RefusesDeletion(const std::string& path);
 std::optional<int64_t> FreeSpace(const std::string& path);

@@ -227,6 +227,11 @@ constexpr TextPair kLiteralTexts[] = {
     {244, "The big file is not deleted, because it was changed or replaced during the splitting: ",
      "Den stora filen tas inte bort, eftersom den ändrades eller byttes ut under uppdelningen: "},
     {245, "Waiting until the data is on the medium...", "Väntar tills data finns på mediet..."},
+    {248,
+     "A smaller file is larger than the largest file the target medium can hold (FAT: 4 GB minus "
+     "1 byte)! Choose a smaller size.",
+     "En mindre fil är större än den största fil som målmediet kan rymma (FAT: 4 GB minus 1 "
+     "byte)! Välj en mindre storlek."},
 };
 
 constexpr ShortenedText kShortenedTexts[] = {

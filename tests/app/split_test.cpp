@@ -1,5 +1,8 @@
 // The split command through the window: every selected file, reports, Stop, extraction.
+#include <QLabel>
 #include <QMetaObject>
+#include <cerrno>
+#include <cstring>
 
 #include "app/commands_fixture.h"
 
@@ -254,6 +257,39 @@ TEST_F(Split, ABigFileReplacedDuringItsSplitIsKeptAndTheRunEndsWith1) {
   EXPECT_FALSE(ReadWholeFile(a) == original);
   EXPECT_EQ(Panel(1), "The file(s) have been split!");
   EXPECT_EQ(RunResult, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Split, AFailingWriteNamesThePieceAndTheReasonInTheDetailsAndTheTooltip) {
+  TMain& w = Started(1000);
+  const std::string big = WriteRandomFile("big.bin", 2500);
+  const std::string piece = PieceName(big, kDefaultEnding, 2);
+  ChooseBigFiles({big});
+  platform::seam::FailWritesAfter(1500, ENOSPC);
+  dialogs.ExpectMessage(Answer::No, "Would you like to try again");
+  dialogs.ExpectMessage(Answer::Ok, "The sizes of the files differ. The disk may be full.");
+  Use(w.DoSplit);
+
+  const std::string detail = piece + ": " + std::strerror(ENOSPC);
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[0].caption, "Failed to write the output file!");
+  EXPECT_EQ(dialogs.messages[0].detail, detail);
+  EXPECT_EQ(dialogs.messages[1].caption, "Abnormal termination!");
+  EXPECT_EQ(dialogs.messages[1].detail, detail);
+  EXPECT_EQ(Panel(1), "Abnormal termination!");
+  auto* panel = Child<QLabel>(&w, "MessagePanel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_NE(panel->toolTip().toStdString().find(detail), std::string::npos)
+      << panel->toolTip().toStdString();
+
+  // The next message drops the detail.
+  platform::seam::Reset();
+  ChooseBigFiles({big});
+  Use(w.DoSplit);
+  EXPECT_EQ(panel->toolTip().toStdString().find(detail), std::string::npos);
 }
 
 }  // namespace

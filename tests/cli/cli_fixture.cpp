@@ -13,10 +13,12 @@
 
 namespace fs = std::filesystem;
 
-ProgramRun CliTest::Run(const std::vector<std::string>& parameters, int timeoutSeconds) const {
+ProgramRun CliTest::Run(const std::vector<std::string>& parameters,
+                        const std::vector<std::string>& launcher, int timeoutSeconds) const {
   const std::string outPath = Path("stdout.txt");
   const std::string errPath = Path("stderr.txt");
-  std::vector<std::string> words{SLIVVER_PROGRAM};
+  std::vector<std::string> words = launcher;
+  words.push_back(SLIVVER_PROGRAM);
   words.insert(words.end(), parameters.begin(), parameters.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
@@ -32,7 +34,7 @@ ProgramRun CliTest::Run(const std::vector<std::string>& parameters, int timeoutS
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("QT_QPA_PLATFORM");
-    execv(argv[0], argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   ProgramRun run;

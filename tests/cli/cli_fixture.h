@@ -16,9 +16,11 @@ struct ProgramRun {
 // are removed from its environment, so the program has to find out by itself.
 class CliTest : public TempDirTest {
  protected:
-  // A program still running after timeoutSeconds is killed, and its run ends with exit code
-  // -1, so a program that hangs fails its test instead of holding up the suite.
-  ProgramRun Run(const std::vector<std::string>& parameters, int timeoutSeconds = 300) const;
+  // launcher, when given, runs the program (for example prlimit with its options). A program
+  // still running after timeoutSeconds is killed, and its run ends with exit code -1, so a
+  // program that hangs fails its test instead of holding up the suite.
+  ProgramRun Run(const std::vector<std::string>& parameters,
+                 const std::vector<std::string>& launcher = {}, int timeoutSeconds = 300) const;
 
   // Writes the settings file: a base size table of the given rows (bytes) with row `index`
   // chosen, followed by any further REGEDIT4 sections.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/cli_fixture.h"
+#include "platform/files.h"
 
 namespace fs = std::filesystem;
 
@@ -213,4 +214,26 @@ TEST_F(CliTest, BatchFileThatCannotBeWrittenEndsWithExitCodeOne) {
     // The split itself went well.
     ExpectPiecesLikeGnuSplit(Path("big.bin"), Path("big.bin"), 4096);
   }
+}
+
+// Under a file size limit (ulimit -f) the program is not killed: in free-space mode the piece
+// ends at the limit and the medium question comes, which nobody answers in an unattended run.
+TEST_F(CliTest, AFileSizeLimitEndsTheFreeSpacePieceAndNamesItOnStandardError) {
+  if (RunShell("command -v prlimit >/dev/null") != 0) GTEST_SKIP() << "prlimit is missing";
+  constexpr int64_t kLimit = 64 * 1024;
+  WriteSettings({4096}, 0, DwordValue("UseFreeSpace", 1));
+  WriteRandomFile("big.bin", 3 * kLimit);
+
+  const ProgramRun run = Run({"/bigfile=big.bin", "/split", "/exit"},
+                             {"prlimit", "--fsize=" + std::to_string(kLimit)});
+
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  const std::string piece = Path("big.bin.Slivved_1");
+  EXPECT_NE(run.err.find("slivver: " + piece + ": File too large\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("No available space on this diskette! Ready for diskette/file number 2?"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("Not all diskettes/files were entered/used."), std::string::npos);
+  EXPECT_EQ(platform::FileSize(piece), kLimit);
+  EXPECT_TRUE(NamesContaining("Slivved_2").empty());
 }

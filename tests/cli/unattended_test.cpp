@@ -127,7 +127,7 @@ TEST_F(CliTest, SettingsPathThatIsNoPlainFileIsRefusedWithoutWaiting) {
   WriteRandomFile("big.bin", 10000);
   ASSERT_EQ(mkfifo(SettingsPath().c_str(), 0644), 0);
 
-  const ProgramRun run = Run({"big.bin", "/split", "/exit"}, 30);
+  const ProgramRun run = Run({"big.bin", "/split", "/exit"}, {}, 30);
 
   EXPECT_EQ(run.exitCode, 1) << "a run of -1 was killed after waiting; " << run.err;
   EXPECT_NE(run.err.find("Settings file " + SettingsPath() +

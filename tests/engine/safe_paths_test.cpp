@@ -45,6 +45,10 @@ class SafePaths : public EngineTest {
     const auto found = std::find(log_.begin(), log_.end(), event);
     return found == log_.end() ? -1 : found - log_.begin();
   }
+  long LastAt(const std::string& event) const {
+    const auto found = std::find(log_.rbegin(), log_.rend(), event);
+    return found == log_.rend() ? -1 : log_.rend() - found - 1;
+  }
   static std::string DataSync(const std::string& path) {
     const auto id = platform::IdentityOf(path);
     return "datasync " + (id ? std::to_string(id->inode) : std::string("?"));
@@ -199,7 +203,8 @@ TEST_P(Flushing, ComesBeforeEveryDeletionAndOnlyWhereNeeded) {
   EXPECT_EQ(Flushed(), row.flushes);
   if (!row.flushes) return;
 
-  const long folder = At("folder " + Dir());
+  // With pauses the folder is flushed after every piece too, as its medium may leave.
+  const long folder = LastAt("folder " + Dir());
   EXPECT_GE(folder, 0);
   std::vector<std::string> outputs;
   std::vector<std::string> deleted;

@@ -63,10 +63,18 @@ void FakeWindow::SelectPieceLine(int index) {
 
 Answer FakeWindow::MessageBox(const std::string& text, const std::string& caption, Buttons buttons,
                               Icon icon) {
-  messages.push_back({text, caption, buttons, icon});
+  return DetailedMessageBox(text, caption, buttons, icon, {});
+}
+
+Answer FakeWindow::DetailedMessageBox(const std::string& text, const std::string& caption,
+                                      Buttons buttons, Icon icon, const std::string& detail) {
+  messages.push_back({text, caption, buttons, icon, detail});
   const Answer fallback = buttons == Buttons::Ok ? Answer::Ok : Answer::No;
   if (expected_.empty()) {
-    if (answerAll_) return buttons == Buttons::Ok ? Answer::Ok : *answerAll_;
+    if (answerAll_) {
+      if (answerAllBefore_) answerAllBefore_();
+      return buttons == Buttons::Ok ? Answer::Ok : *answerAll_;
+    }
     ADD_FAILURE() << "unexpected message box: [" << caption << "] " << text;
     return fallback;
   }

@@ -23,8 +23,12 @@ class FakeWindow : public TransferWindow {
   // The next message box gets this answer. When textContains is not empty the box's text
   // must contain it; before runs just before the answer is given (while the box "is open").
   void ExpectMessage(Answer answer, std::string textContains = {}, Action before = {});
-  // Answers every further message box that the script does not cover (OK boxes with OK).
-  void AnswerAllMessages(std::optional<Answer> answer) { answerAll_ = answer; }
+  // Answers every further message box that the script does not cover (OK boxes with OK);
+  // before runs just before each such answer.
+  void AnswerAllMessages(std::optional<Answer> answer, Action before = {}) {
+    answerAll_ = answer;
+    answerAllBefore_ = std::move(before);
+  }
   // Runs the action at the n-th message pump, counted from 1.
   void AtPump(int n, Action action) { pumpActions_[n] = std::move(action); }
   // Presses the Stop button at the n-th message pump.
@@ -61,6 +65,8 @@ class FakeWindow : public TransferWindow {
   void RepaintPieceList() override { ++pieceListRepaints; }
   Answer MessageBox(const std::string& text, const std::string& caption, Buttons buttons,
                     Icon icon) override;
+  Answer DetailedMessageBox(const std::string& text, const std::string& caption, Buttons buttons,
+                            Icon icon, const std::string& detail) override;
   void PumpMessages() override;
   void ShowHourglass() override { ++hourglasses; }
   void RepaintMainWindow() override { ++mainWindowRepaints; }
@@ -73,6 +79,7 @@ class FakeWindow : public TransferWindow {
   };
   std::deque<Expected> expected_;
   std::optional<Answer> answerAll_;
+  Action answerAllBefore_;
   std::map<int, Action> pumpActions_;
   bool verified_ = false;
 };

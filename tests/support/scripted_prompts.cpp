@@ -20,7 +20,12 @@ void ScriptedPrompts::ExpectSave(std::optional<std::string> path) {
 
 Answer ScriptedPrompts::MessageBox(const std::string& text, const std::string& caption,
                                    Buttons buttons, Icon icon) {
-  messages.push_back({text, caption, buttons, icon});
+  return DetailedMessageBox(text, caption, buttons, icon, {});
+}
+
+Answer ScriptedPrompts::DetailedMessageBox(const std::string& text, const std::string& caption,
+                                           Buttons buttons, Icon icon, const std::string& detail) {
+  messages.push_back({text, caption, buttons, icon, detail});
   const Answer fallback = buttons == Buttons::Ok ? Answer::Ok : Answer::No;
   if (expectedMessages_.empty()) {
     if (answerAll_) return buttons == Buttons::Ok ? Answer::Ok : *answerAll_;

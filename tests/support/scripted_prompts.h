@@ -12,6 +12,7 @@ struct ShownMessage {
   std::string caption;
   Buttons buttons;
   Icon icon;
+  std::string detail = {};  // the detail text, empty for a plain message box
 };
 
 // Answers every question from a script and records what was asked. A question the script
@@ -34,6 +35,8 @@ class ScriptedPrompts : public Prompts {
 
   Answer MessageBox(const std::string& text, const std::string& caption, Buttons buttons,
                     Icon icon) override;
+  Answer DetailedMessageBox(const std::string& text, const std::string& caption, Buttons buttons,
+                            Icon icon, const std::string& detail) override;
   std::optional<std::vector<std::string>> OpenFiles(const FileDialogRequest& request) override;
   std::optional<std::string> SaveFile(const FileDialogRequest& request) override;
 
