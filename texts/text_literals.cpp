@@ -224,6 +224,11 @@ constexpr TextPair kLiteralTexts[] = {
     {241, "Faulty setting", "Felaktig inställning"},
     {242, "The default value is used instead.", "Standardvärdet används i stället."},
     {243, "Not a whole number: ", "Inte ett heltal: "},
+    // The buttons of message boxes, which Qt's own Swedish translation leaves in English.
+    {300, "&Yes", "&Ja"},
+    {301, "&No", "&Nej"},
+    {302, "OK", "OK"},
+    {303, "Cancel", "Avbryt"},
 };
 
 constexpr ShortenedText kShortenedTexts[] = {

@@ -36,8 +36,8 @@ TEST_F(Lookup, NumberOutOfRangeIsEmpty) {
 
 TEST_F(Lookup, EndsOfTheRangeAreReachable) {
   EXPECT_EQ(Text(FirstText), "&File");
-  EXPECT_EQ(Text(LastText), "Not a whole number: ");
-  EXPECT_EQ(TextIn(1, LastText), "Inte ett heltal: ");
+  EXPECT_EQ(Text(LastText), "Cancel");
+  EXPECT_EQ(TextIn(1, LastText), "Avbryt");
 }
 
 }  // namespace
