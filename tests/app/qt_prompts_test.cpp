@@ -75,7 +75,7 @@ class QtDialogs : public TempDirTest {
 };
 
 // Guards against "*.*" being read as names with a dot only, which hid "backup" and the like.
-TEST_F(QtDialogs, AllFilesListsNamesWithoutADotUnderTheDesignedCaption) {
+TEST_F(QtDialogs, AllFilesListsNamesWithoutADotUnderItsOwnCaption) {
   WriteFile("backup", "b");
   WriteFile("movie.avi", "m");
   WriteFile("movie.avi.Slivved_1", "p");
