@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "app/list_box.h"
+#include "app/path_label.h"
 #include "app/speed_icons.h"
 #include "app/status_panels.h"
 #include "dialogs/About.h"
@@ -29,6 +30,7 @@
 #include "dialogs/FileType.h"
 #include "dialogs/MemoryFrm.h"
 #include "engine/convert.h"
+#include "planning/base_sizes.h"
 
 namespace {
 
@@ -53,6 +55,8 @@ TMain::TMain(Convert& convert, UpdReg& updReg, Help& help, Prompts& prompts,
       prompts_(prompts),
       dialogRunner_(dialogRunner) {
   setObjectName(QStringLiteral("Main"));
+  // Files dropped on the window are selected as the open dialogs select them.
+  setAcceptDrops(true);
   convert_.SetWindow(this);
 
   // An 8-point face, as the window was laid out for; everything inside follows it.
@@ -96,6 +100,8 @@ TMain::TMain(Convert& convert, UpdReg& updReg, Help& help, Prompts& prompts,
 
   // A fixed single border: the size follows the client area and the menu bar.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
+  layout()->activate();
+  PlaceWindow();
 }
 
 TMain::~TMain() {
@@ -238,12 +244,9 @@ void TMain::BuildBigFileGroup(QWidget* client) {
   BigFileGB->setGeometry(Scaled(5), Scaled(40), Scaled(420), Scaled(65));
 
   lblBigFileName = Named(new QLabel(BigFileGB), "lblBigFileName");
-  BigFileName = Named(new QLabel(BigFileGB), "BigFileName");
+  BigFileName = Named(new PathLabel(BigFileGB), "BigFileName");
   lblBigFileSize = Named(new QLabel(BigFileGB), "lblBigFileSize");
   BigFileSize = Named(new QLabel(BigFileGB), "BigFileSize");
-  // A long path is cut at the group's edge rather than widening the window.
-  BigFileName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  BigFileName->setTextFormat(Qt::PlainText);
   BigFileSize->setMinimumWidth(Scaled(90));
 
   const char* units[] = {"B", "kB", "MB", "GB", "TB"};
@@ -273,14 +276,19 @@ void TMain::BuildSmallFilesGroup(QWidget* client) {
   ActualSizeGB->setGeometry(Scaled(5), Scaled(112), Scaled(420), Scaled(145));
 
   lblSmallFileNames = Named(new QLabel(ActualSizeGB), "lblSmallFileNames");
-  SmallFileNames = Named(new QLabel(ActualSizeGB), "SmallFileNames");
-  SmallFileNames->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  SmallFileNames->setTextFormat(Qt::PlainText);
+  SmallFileNames = Named(new PathLabel(ActualSizeGB), "SmallFileNames");
 
   BaseSizeHeadline = Named(new QLabel(ActualSizeGB), "BaseSizeHeadline");
   CBBaseSize = Named(new QComboBox(ActualSizeGB), "CBBaseSize");
   CBBaseSize->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  CBBaseSize->setMinimumContentsLength(14);
+  // Room for every built-in caption; a longer caption of the user's own is cut.
+  int widest = 0;
+  for (const BaseSizeRow& row : kDefaultBaseSizes) {
+    widest = std::max(
+        widest, CBBaseSize->fontMetrics().horizontalAdvance(QString::fromUtf8(row.description)));
+  }
+  const int x = CBBaseSize->fontMetrics().horizontalAdvance(QLatin1Char('X'));
+  CBBaseSize->setMinimumContentsLength(std::max(14, (widest + x - 1) / x));
   rbSizeBase = Named(new QRadioButton(ActualSizeGB), "rbSizeBase");
   rbSizeFree = Named(new QRadioButton(ActualSizeGB), "rbSizeFree");
   ApplyBaseSize = Named(new QPushButton(ActualSizeGB), "ApplyBaseSize");
@@ -297,6 +305,8 @@ void TMain::BuildSmallFilesGroup(QWidget* client) {
   lblNewSize = Named(new QLabel(ActualSizeGB), "lblNewSize");
   txtNewSize = Named(new QLineEdit(ActualSizeGB), "txtNewSize");
   txtNewSize->setMaximumWidth(Scaled(110));
+  // A file dropped here is meant for the window, not typed into the size.
+  txtNewSize->setAcceptDrops(false);
   ApplyNewSize = Named(new QPushButton(ActualSizeGB), "ApplyNewSize");
 
   auto* names = new QHBoxLayout;

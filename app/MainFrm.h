@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "app/list_box.h"
+#include "app/path_label.h"
 #include "engine/transfer_window.h"
+#include "planning/command_line.h"
 
 class Convert;
 class DialogRunner;
@@ -199,7 +201,7 @@ class TMain : public QMainWindow, public TransferWindow {
   // The big file.
   QGroupBox* BigFileGB = nullptr;
   QLabel* lblBigFileName = nullptr;
-  QLabel* BigFileName = nullptr;
+  PathLabel* BigFileName = nullptr;
   QLabel* lblBigFileSize = nullptr;
   QLabel* BigFileSize = nullptr;
   QRadioButton* BigFileRB1 = nullptr;
@@ -211,7 +213,7 @@ class TMain : public QMainWindow, public TransferWindow {
   // The smaller files.
   QGroupBox* ActualSizeGB = nullptr;
   QLabel* lblSmallFileNames = nullptr;
-  QLabel* SmallFileNames = nullptr;
+  PathLabel* SmallFileNames = nullptr;
   QLabel* BaseSizeHeadline = nullptr;
   QComboBox* CBBaseSize = nullptr;
   QRadioButton* rbSizeBase = nullptr;
@@ -241,6 +243,9 @@ class TMain : public QMainWindow, public TransferWindow {
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   // Widgets, menu and connections (MainFrm.cpp).
@@ -262,6 +267,10 @@ class TMain : public QMainWindow, public TransferWindow {
   void NoteSettingsError(const SettingsError& error);
   void ReportSettingsErrors();
   void Terminate();
+  // Puts the window at MainLeft, MainTop, or onto a screen when its title bar would be on none.
+  void PlaceWindow();
+  // Shares the status bar between the hint panel and the message panel.
+  void FitStatusPanels();
 
   // The 22 controls of the transfer lock, in their order (MainFrm_groups.cpp).
   void SetLockedControlEnabled(int index, bool enabled);
@@ -281,6 +290,16 @@ class TMain : public QMainWindow, public TransferWindow {
   // askDiskCount, else the number given before serves), otherwise the files on disk tell.
   // The big file goes into SplitPath. False when the first piece is missing (reported).
   bool ListSeries(const std::string& base, bool askDiskCount);
+  // Adds the files that one "/bigfile=" or "/smallfiles=" action names to the selection; the
+  // first entry of the selection is set up for splitting or its series found. False when the
+  // action names no file.
+  bool SelectNamedFiles(const CommandAction& action, bool& bigFileFirst);
+  // Dropped files replace the selection as the open dialogs' choice does: a first piece
+  // selects its series, any other file is to be split, as names on the command line are.
+  // False when nothing dropped is a readable file, and then nothing has changed.
+  bool SelectDroppedFiles(const std::vector<std::string>& paths);
+  // A split or join runs inside this window.
+  bool Transferring() const;
 
   void SetHint(QWidget* widget, const std::string& hint);
   void SetHint(QAction* action, const std::string& hint);

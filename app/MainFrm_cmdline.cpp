@@ -11,6 +11,35 @@
 
 // Runs after the window and all seven dialogs exist, so every question that the selection or
 // the split may ask can be asked.
+bool TMain::SelectNamedFiles(const CommandAction& action, bool& bigFileFirst) {
+  const bool first = SelectedFiles.empty();
+  if (action.kind == CommandKind::kBigFile) {
+    const FileSelection found = MatchingFiles(action.value);
+    if (found.SelectedFiles.empty()) return false;
+    SelectedFiles.insert(SelectedFiles.end(), found.SelectedFiles.begin(),
+                         found.SelectedFiles.end());
+    SelectedFileSizes.insert(SelectedFileSizes.end(), found.SelectedFileSizes.begin(),
+                             found.SelectedFileSizes.end());
+    // Later names only add to the list: what the first entry set up stays set up.
+    if (first) {
+      bigFileFirst = true;
+      PrepareFirstSelectedFile();
+    }
+    return true;
+  }
+  const std::vector<std::string> pieces = MatchingFirstPieces(action.value, AddedFileType);
+  if (pieces.empty()) return false;
+  for (const std::string& piece : pieces) {
+    SelectedFiles.push_back(piece);
+    // Kept parallel to SelectedFiles, so a split over a mixed selection never reads past the
+    // sizes.
+    SelectedFileSizes.push_back(platform::FileSize(piece));
+  }
+  // Taking a big file set up before for a piece would lose where its pieces go.
+  if (first) DiscoverSeries();
+  return true;
+}
+
 void TMain::ProcessCommandLine(const std::vector<std::string>& parameters) {
   ParamTotal = parameters.empty() ? 0 : static_cast<int32_t>(parameters.size() - 1);
   if (ParamTotal == 0) return;
@@ -35,42 +64,15 @@ void TMain::ProcessCommandLine(const std::vector<std::string>& parameters) {
 
   for (const CommandAction& action : actions) {
     switch (action.kind) {
-      case CommandKind::kBigFile: {
+      case CommandKind::kBigFile:
+      case CommandKind::kSmallFiles:
         // A pattern that selects nothing stops the run even when earlier options selected
         // files: splitting only some of what was named must not end as a success.
-        const FileSelection found = MatchingFiles(action.value);
-        if (found.SelectedFiles.empty()) {
+        if (!SelectNamedFiles(action, bigFileFirst)) {
           reportMissing(action.value);
           return;
         }
-        const bool first = SelectedFiles.empty();
-        SelectedFiles.insert(SelectedFiles.end(), found.SelectedFiles.begin(),
-                             found.SelectedFiles.end());
-        SelectedFileSizes.insert(SelectedFileSizes.end(), found.SelectedFileSizes.begin(),
-                                 found.SelectedFileSizes.end());
-        // Later options only add to the list: what the first entry set up stays set up.
-        if (!first) break;
-        bigFileFirst = true;
-        PrepareFirstSelectedFile();
         break;
-      }
-      case CommandKind::kSmallFiles: {
-        const std::vector<std::string> pieces = MatchingFirstPieces(action.value, AddedFileType);
-        if (pieces.empty()) {
-          reportMissing(action.value);
-          return;
-        }
-        const bool first = SelectedFiles.empty();
-        for (const std::string& piece : pieces) {
-          SelectedFiles.push_back(piece);
-          // Kept parallel to SelectedFiles, so a split over a mixed selection never reads
-          // past the sizes.
-          SelectedFileSizes.push_back(platform::FileSize(piece));
-        }
-        // Taking a big file set up before for a piece would lose where its pieces go.
-        if (first) DiscoverSeries();
-        break;
-      }
       case CommandKind::kBaseSize:
         if (action.number >= 1 && action.number <= BaseSizeCount) {
           // This run splits with the row asked for; the stored choice stays the user's.

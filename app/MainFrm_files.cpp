@@ -12,6 +12,7 @@
 #include "dialogs/FileType.h"
 #include "engine/convert.h"
 #include "engine/medium.h"
+#include "planning/command_line.h"
 #include "planning/file_selection.h"
 #include "planning/naming.h"
 #include "platform/files.h"
@@ -142,6 +143,33 @@ void TMain::JoinFilesClick() {
   }
   SelectedFiles = *names;
   DiscoverSeries();
+}
+
+bool TMain::SelectDroppedFiles(const std::vector<std::string>& paths) {
+  std::vector<std::string> parameters{std::string()};
+  parameters.insert(parameters.end(), paths.begin(), paths.end());
+  const std::vector<std::string> entries = RewriteFileParameters(parameters, AddedFileType);
+  // Only readable files are rewritten into a selection; any other name (a folder, say) is
+  // left out, so it is never read as one of the command line's options.
+  std::vector<std::string> named{entries.front()};
+  for (size_t i = 1; i < entries.size(); ++i) {
+    if (entries[i] != parameters[i]) named.push_back(entries[i]);
+  }
+  if (named.size() == 1) return false;
+
+  SelectedFiles.clear();
+  SelectedFileSizes.clear();
+  EnterFolderOfChoice(AbsolutePath(paths.front()));
+  bool bigFileFirst = false;
+  for (const CommandAction& action : ReadOptions(named)) SelectNamedFiles(action, bigFileFirst);
+  if (SelectedFiles.empty()) {
+    // Hidden files only: what the open dialog does with them.
+    ReportMissingFile(paths.front());
+    EnableGroup(0, false);
+    EnableGroup(1, false);
+    EnableGroup(5, false);
+  }
+  return true;
 }
 
 bool TMain::PrepareBigFile() {

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "app/MainFrm.h"
+#include "app/qt_language.h"
 #include "app/status_panels.h"
 #include "common/numbers.h"
 #include "engine/convert.h"
@@ -138,6 +139,7 @@ void TMain::LanguageSwedishClick() {
 }
 
 void TMain::LanguageChanged() {
+  UseQtLanguage(CurrentLanguage);
   ApplyTexts();
   if (UseFreeSpace) {
     // The number of pieces is settled only by the split.

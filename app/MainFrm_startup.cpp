@@ -1,15 +1,21 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScreen>
+#include <QStringList>
+#include <QStyle>
 #include <QToolButton>
 #include <algorithm>
 #include <filesystem>
 
 #include "app/MainFrm.h"
+#include "app/qt_language.h"
 #include "app/speed_icons.h"
 #include "app/status_panels.h"
+#include "app/window_position.h"
 #include "common/globals.h"
 #include "engine/convert.h"
 #include "planning/naming.h"
@@ -29,6 +35,10 @@ std::string Lowered(std::string text) {
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
 }
+
+// What the message panel shows: activities and the outcomes of commands.
+constexpr int kMessageTexts[] = {41, 42, 43, 44, 45,  47,  55,  71,  72,
+                                 76, 77, 78, 90, 111, 150, 172, 234, 235};
 
 }  // namespace
 
@@ -99,6 +109,7 @@ void TMain::FormCreate() {
   CurrentLanguage = language == 1 ? 1 : 0;
   LanguageEnglish->setChecked(CurrentLanguage == 0);
   LanguageSwedish->setChecked(CurrentLanguage == 1);
+  UseQtLanguage(CurrentLanguage);
 
   CurrentSubkey = updReg_.KeyDelFile;
   ReadStartupBool(CurrentSubkey, "RemoveSmallFiles", RemoveSmallFiles, false);
@@ -117,13 +128,12 @@ void TMain::FormCreate() {
   CurrentSubkey = updReg_.KeyPosition;
   ReadStartupInt(CurrentSubkey, "mainTop", MainTop, 50);
   ReadStartupInt(CurrentSubkey, "mainLeft", MainLeft, 100);
-  move(MainLeft, MainTop);
-
-  StatusBar->SetHintPanelWidth(345 * logicalDpiX() / 120);
+  // The window goes there once its size is settled (PlaceWindow, at the end of construction).
 
   CurrentSubkey = updReg_.KeyAddedFileType;
   ReadStartupText(CurrentSubkey, "AddedFileType", AddedFileType, kDefaultEnding);
   help_.FillTexts(AddedFileType);
+  FitStatusPanels();
   ApplyTexts();
   ChooseFiletype->setChecked(AddedFileType != kDefaultEnding);
   ChangeItem->setText(QString::fromUtf8(Text(64)));
@@ -171,10 +181,44 @@ void TMain::FormCreate() {
   ReportSettingsErrors();
 }
 
+// The hint panel has its designed width as far as the message panel keeps room for every
+// message in either language: an outcome is read once, a hint again whenever the pointer
+// comes back to its control.
+void TMain::FitStatusPanels() {
+  QStringList messages;
+  for (int language = 0; language < LanguageCount; ++language) {
+    for (int n : kMessageTexts) messages << QString::fromUtf8(TextIn(language, n));
+  }
+  const int designed = 345 * logicalDpiX() / 120;
+  const int room =
+      StatusBar->width() - StatusBar->Spacing() - StatusBar->MessagePanelWidthFor(messages);
+  StatusBar->SetHintPanelWidth(std::max(0, std::min(designed, room)));
+}
+
+// The position is saved and restored as one and the same coordinate, the window's geometry:
+// the frame around it belongs to the window manager and is known only once the window is on
+// the screen, so a frame corner saved and then restored as a position comes back moved by the
+// frame's size, at every start.
+void TMain::PlaceWindow() {
+  // The frame is not there yet; it is reckoned as a title bar above and a border around.
+  const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+  const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+  std::vector<ScreenRect> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect area = screen->availableGeometry();
+    screens.push_back({area.x(), area.y(), area.width(), area.height()});
+  }
+  const ScreenPoint frame =
+      ReachablePosition({MainLeft - border, MainTop - title}, width() + 2 * border,
+                        height() + title + border, title, screens);
+  setGeometry(QRect(QPoint(frame.left + border, frame.top + title), size()));
+}
+
 void TMain::ExitClick() {
   CurrentSubkey = updReg_.KeyPosition;
-  MainTop = y();
-  MainLeft = x();
+  // The same corner PlaceWindow puts back: the client area's.
+  MainTop = geometry().y();
+  MainLeft = geometry().x();
   try {
     updReg_.WriteIntValue(CurrentSubkey, "mainTop", MainTop);
     updReg_.WriteIntValue(CurrentSubkey, "mainLeft", MainLeft);

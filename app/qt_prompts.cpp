@@ -1,12 +1,17 @@
 #include "app/qt_prompts.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
+
+#include "texts/help.h"
 
 namespace {
 
@@ -34,11 +39,19 @@ void EnterFolderOf(const QString& path) {
   QDir::setCurrent(QFileInfo(path).absolutePath());
 }
 
-void Prepare(QFileDialog& dialog, const FileDialogRequest& request) {
-  dialog.setWindowTitle(FromUtf8(request.title));
-  if (!request.filter.empty()) dialog.setNameFilter(QtFileFilter(request.filter));
-  if (!request.startFolder.empty()) dialog.setDirectory(FromUtf8(request.startFolder));
-  if (!request.proposedName.empty()) dialog.selectFile(FromUtf8(request.proposedName));
+// Windows reads "*.*" as every file; Qt would ask for a dot in the name. Qt separates
+// patterns with blanks.
+QString QtPatterns(const QString& patterns) {
+  QStringList words = patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  for (QString& word : words) {
+    word = word.trimmed();
+    if (word == QLatin1String("*.*")) word = QStringLiteral("*");
+  }
+  return words.join(QLatin1Char(' '));
+}
+
+void SetButtonText(QAbstractButton* button, int text) {
+  if (button != nullptr) button->setText(FromUtf8(Text(text)));
 }
 
 }  // namespace
@@ -47,13 +60,49 @@ QString QtFileFilter(const std::string& filter) {
   const QStringList parts = FromUtf8(filter).split(QLatin1Char('|'));
   QStringList filters;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-    const QString& description = parts[i];
-    const QString& pattern = parts[i + 1];
-    const QString suffix = QStringLiteral("(") + pattern + QStringLiteral(")");
-    filters << (description.endsWith(suffix) ? description : description + " " + suffix);
+    filters << parts[i] + QStringLiteral(" (") + QtPatterns(parts[i + 1]) + QStringLiteral(")");
   }
   if (parts.size() % 2 == 1 && !parts.last().isEmpty()) filters << parts.last();
   return filters.join(QStringLiteral(";;"));
+}
+
+void PrepareMessageBox(QMessageBox& box, const std::string& text, const std::string& caption,
+                       Buttons buttons, Icon icon) {
+  box.setIcon(QtIcon(icon));
+  box.setWindowTitle(FromUtf8(caption));
+  box.setText(FromUtf8(text));
+  if (buttons == Buttons::YesNo) {
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::Yes);
+  } else {
+    box.setStandardButtons(QMessageBox::Ok);
+  }
+  // Qt's own translation may lack them; the program's text table has them in its language.
+  SetButtonText(box.button(QMessageBox::Yes), 300);
+  SetButtonText(box.button(QMessageBox::No), 301);
+  SetButtonText(box.button(QMessageBox::Ok), 302);
+}
+
+void PrepareFileDialog(QFileDialog& dialog, const FileDialogRequest& request,
+                       QFileDialog::AcceptMode mode) {
+  // Qt's own dialog speaks the program's language and lists what the filter's caption says;
+  // a platform dialog would follow neither.
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  // The caption is shown as the text table has it; Qt's pattern follows in parentheses.
+  dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+  dialog.setWindowTitle(FromUtf8(request.title));
+  dialog.setAcceptMode(mode);
+  if (mode == QFileDialog::AcceptOpen) {
+    dialog.setFileMode(request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+  } else {
+    dialog.setFileMode(QFileDialog::AnyFile);
+  }
+  if (!request.filter.empty()) dialog.setNameFilter(QtFileFilter(request.filter));
+  if (!request.startFolder.empty()) dialog.setDirectory(FromUtf8(request.startFolder));
+  if (!request.proposedName.empty()) dialog.selectFile(FromUtf8(request.proposedName));
+  if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+    SetButtonText(buttons->button(QDialogButtonBox::Cancel), 303);
+  }
 }
 
 Answer QtPrompts::MessageBox(const std::string& text, const std::string& caption, Buttons buttons,
@@ -63,15 +112,9 @@ Answer QtPrompts::MessageBox(const std::string& text, const std::string& caption
 
 Answer QtPrompts::DetailedMessageBox(const std::string& text, const std::string& caption,
                                      Buttons buttons, Icon icon, const std::string& detail) {
-  QMessageBox box(QtIcon(icon), FromUtf8(caption), FromUtf8(text), QMessageBox::NoButton,
-                  QApplication::activeWindow());
+  QMessageBox box(QApplication::activeWindow());
+  PrepareMessageBox(box, text, caption, buttons, icon);
   if (!detail.empty()) box.setDetailedText(FromUtf8(detail));
-  if (buttons == Buttons::YesNo) {
-    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-    box.setDefaultButton(QMessageBox::Yes);
-  } else {
-    box.setStandardButtons(QMessageBox::Ok);
-  }
   const int result = box.exec();
   if (buttons == Buttons::Ok) return Answer::Ok;
   return result == QMessageBox::Yes ? Answer::Yes : Answer::No;
@@ -79,9 +122,7 @@ Answer QtPrompts::DetailedMessageBox(const std::string& text, const std::string&
 
 std::optional<std::vector<std::string>> QtPrompts::OpenFiles(const FileDialogRequest& request) {
   QFileDialog dialog(QApplication::activeWindow());
-  Prepare(dialog, request);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+  PrepareFileDialog(dialog, request, QFileDialog::AcceptOpen);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return std::nullopt;
@@ -93,9 +134,7 @@ std::optional<std::vector<std::string>> QtPrompts::OpenFiles(const FileDialogReq
 
 std::optional<std::string> QtPrompts::SaveFile(const FileDialogRequest& request) {
   QFileDialog dialog(QApplication::activeWindow());
-  Prepare(dialog, request);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
+  PrepareFileDialog(dialog, request, QFileDialog::AcceptSave);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return std::nullopt;

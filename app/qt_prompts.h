@@ -1,4 +1,5 @@
 #pragma once
+#include <QFileDialog>
 #include <QString>
 #include <string>
 
@@ -7,6 +8,8 @@
 
 // The real dialogs: Qt message boxes, file dialogs and modal dialogs. Each is shown over
 // the active window.
+class QMessageBox;
+
 class QtPrompts : public Prompts, public DialogRunner {
  public:
   Answer MessageBox(const std::string& text, const std::string& caption, Buttons buttons,
@@ -19,5 +22,12 @@ class QtPrompts : public Prompts, public DialogRunner {
 };
 
 // "Description|pattern" (pairs may repeat) as Qt's "Description (pattern)" filters joined by
-// ";;". A description that already ends with its pattern in parentheses is kept as it is.
+// ";;". The pattern is always added, also after a description that names it already, so that
+// a dialog that hides the patterns shows the description whole; "*.*" becomes "*".
 QString QtFileFilter(const std::string& filter);
+
+// The real dialogs, set up but not shown.
+void PrepareMessageBox(QMessageBox& box, const std::string& text, const std::string& caption,
+                       Buttons buttons, Icon icon);
+void PrepareFileDialog(QFileDialog& dialog, const FileDialogRequest& request,
+                       QFileDialog::AcceptMode mode);

@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStringList>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -22,6 +24,17 @@ QLabel* MakePanel(QWidget* parent, const char* name) {
 
 bool ValidPanel(int panel) {
   return panel == 0 || panel == 1;
+}
+
+// A framed label without an indent of its own sets its text in by half an "x".
+int Indent(const QLabel* label) {
+  if (label->indent() >= 0) return label->indent();
+  return label->frameWidth() > 0 ? label->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+}
+
+// The width the label has for its text.
+int TextRoom(const QLabel* label) {
+  return label->contentsRect().width() - Indent(label);
 }
 
 }  // namespace
@@ -56,7 +69,7 @@ QString StatusPanels::PanelText(int panel) const {
 void StatusPanels::Show(int panel) {
   QLabel* label = panels_[panel];
   const QString shown =
-      label->fontMetrics().elidedText(texts_[panel], Qt::ElideRight, label->contentsRect().width());
+      label->fontMetrics().elidedText(texts_[panel], Qt::ElideRight, TextRoom(label));
   label->setText(shown);
   QStringList tip;
   if (shown != texts_[panel]) tip << texts_[panel];
@@ -79,6 +92,31 @@ void StatusPanels::SetHintPanelWidth(int width) {
   panels_[0]->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   layout()->invalidate();
   layout()->activate();
+}
+
+int StatusPanels::MessagePanelWidthFor(const QStringList& texts) const {
+  const QLabel* panel = panels_[1];
+  // A label like the panel tells what it needs for each text, frame and indent included.
+  QLabel probe;
+  probe.setFrameStyle(panel->frameStyle());
+  probe.setContentsMargins(panel->contentsMargins());
+  probe.setIndent(panel->indent());
+  probe.setTextFormat(Qt::PlainText);
+  probe.setFont(panel->font());
+  // Fractions of a pixel count too: a text one fraction too wide would be shortened.
+  const QFontMetricsF metrics(panel->font());
+  const int frame = panel->width() - panel->contentsRect().width() + Indent(panel);
+  int widest = 0;
+  for (const QString& text : texts) {
+    probe.setText(text);
+    const int exact = static_cast<int>(std::ceil(metrics.horizontalAdvance(text))) + 1 + frame;
+    widest = std::max({widest, probe.sizeHint().width(), exact});
+  }
+  return widest;
+}
+
+int StatusPanels::MessagePanelWidth() const {
+  return panels_[1]->width();
 }
 
 int StatusPanels::HintPanelWidth() const {

@@ -21,6 +21,11 @@ class StatusPanels : public QFrame {
   QString PanelText(int panel) const;
   void SetHintPanelWidth(int width);
   int HintPanelWidth() const;
+  // The width the message panel needs to show each of the texts whole.
+  int MessagePanelWidthFor(const QStringList& texts) const;
+  int MessagePanelWidth() const;
+  // The room between the two panels.
+  int Spacing() const { return 2; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

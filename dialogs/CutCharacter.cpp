@@ -94,6 +94,13 @@ TfrmCutChar::TfrmCutChar(QWidget* parent) : QDialog(parent) {
       if (checked) RefreshChoice();
     });
   }
+  // A choice that needs typing puts the cursor where the typing goes.
+  connect(rb1, &QRadioButton::toggled, this, [this](bool checked) {
+    if (checked) txtText->setFocus();
+  });
+  connect(rb2, &QRadioButton::toggled, this, [this](bool checked) {
+    if (checked) txtAscii->setFocus();
+  });
   // The dialog's own writes run these handlers as well.
   connect(txtText, &QLineEdit::textChanged, this, &TfrmCutChar::txtTextChange);
   connect(txtAscii, &QLineEdit::textChanged, this, &TfrmCutChar::txtAsciiChange);

@@ -31,6 +31,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt loads its platform plugins (xcb for the window, offscreen without a display) at run time,
 # so dpkg-shlibdeps cannot see them; the list it computes is added to this one.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
+# Qt's own Swedish texts (file dialogs) when the program speaks Swedish.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The first line is the synopsis; CPack indents the rest as the extended description.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

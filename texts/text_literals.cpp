@@ -232,6 +232,11 @@ constexpr TextPair kLiteralTexts[] = {
      "1 byte)! Choose a smaller size.",
      "En mindre fil är större än den största fil som målmediet kan rymma (FAT: 4 GB minus 1 "
      "byte)! Välj en mindre storlek."},
+    // The buttons of message boxes, which Qt's own Swedish translation leaves in English.
+    {300, "&Yes", "&Ja"},
+    {301, "&No", "&Nej"},
+    {302, "OK", "OK"},
+    {303, "Cancel", "Avbryt"},
 };
 
 constexpr ShortenedText kShortenedTexts[] = {

@@ -1,4 +1,6 @@
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include "app/main_window_fixture.h"
 #include "common/globals.h"
@@ -95,9 +97,8 @@ TEST_F(Startup, StoredSettingsComeBack) {
   reg.WriteTextValue("AddedFileType", "AddedFileType", ".part");
   reg.WriteIntValue("Memory", "MaxFromRAM", 30);
   reg.WriteIntValue("Memory", "MaxFromFile", 40);
-  // Far outside any screen: used as it is.
-  reg.WriteIntValue("Position", "mainLeft", 5000);
-  reg.WriteIntValue("Position", "mainTop", -3000);
+  reg.WriteIntValue("Position", "mainLeft", 210);
+  reg.WriteIntValue("Position", "mainTop", 140);
 
   TMain& w = Start();
 
@@ -114,9 +115,37 @@ TEST_F(Startup, StoredSettingsComeBack) {
   EXPECT_EQ(Peer().AddedFileType(), ".part");
   EXPECT_EQ(Peer().MaxRamPercent(), 30);
   EXPECT_EQ(Peer().MaxFilePercent(), 40);
-  EXPECT_EQ(w.x(), 5000);
-  EXPECT_EQ(w.y(), -3000);
+  EXPECT_EQ(w.x(), 210);
+  EXPECT_EQ(w.y(), 140);
   EXPECT_EQ(Panel(0), TextIn(1, 124) + " Slivver, " + "version 3.6");
+}
+
+// Guards against a window that nobody can reach: a stored position that puts the title bar
+// off every screen brings the window back onto the nearest one.
+TEST_F(Startup, PositionOffEveryScreenComesBackOntoTheScreen) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  struct Row {
+    int left, top;
+  };
+  for (const Row row : {Row{5000, -3000}, Row{-5000, 200}, Row{300, 90000}, Row{100, -5}}) {
+    reg.WriteIntValue("Position", "mainLeft", row.left);
+    reg.WriteIntValue("Position", "mainTop", row.top);
+    TMain& w = Start();
+    w.show();
+    const std::string stored = std::to_string(row.left) + "," + std::to_string(row.top);
+    const QRect f = w.frameGeometry();
+    EXPECT_TRUE(screen.contains(f))
+        << stored << " " << f.x() << "," << f.y() << " " << f.width() << "x" << f.height();
+    // Room above the client area for the title bar.
+    EXPECT_GT(w.geometry().top(), screen.top()) << stored;
+    // The stored value is the user's until the next exit.
+    EXPECT_EQ(StoredInt("Position", "mainLeft", 0), row.left);
+  }
+  // A window partly off the screen whose title bar can still be grabbed stays where it was.
+  reg.WriteIntValue("Position", "mainLeft", -200);
+  reg.WriteIntValue("Position", "mainTop", 100);
+  TMain& w = Start();
+  EXPECT_EQ(w.geometry().topLeft(), QPoint(-200, 100));
 }
 
 TEST_F(Startup, ValuesOutsideTheirRangeCheckNothing) {
@@ -210,26 +239,30 @@ TEST_F(Startup, ExitSavesThePositionAndEndsWithExitCodeZero) {
   TMain& w = Start();
   w.show();
   w.move(321, 123);
+  const QRect placed = w.geometry();
   w.ExitClick();
-  EXPECT_EQ(StoredInt("Position", "mainLeft", 0), 321);
-  EXPECT_EQ(StoredInt("Position", "mainTop", 0), 123);
+  // The corner that the next start places, which is not the frame's.
+  EXPECT_EQ(StoredInt("Position", "mainLeft", 0), placed.x());
+  EXPECT_EQ(StoredInt("Position", "mainTop", 0), placed.y());
   EXPECT_TRUE(w.IsTerminating());
   EXPECT_FALSE(w.isVisible());
   EXPECT_EQ(RunResult, 0);
   EXPECT_TRUE(dialogs.messages.empty());
 
   TMain& again = Start();
-  EXPECT_EQ(again.x(), 321);
-  EXPECT_EQ(again.y(), 123);
+  again.show();
+  EXPECT_EQ(again.geometry(), placed);
+  EXPECT_EQ(again.pos(), QPoint(321, 123));
 }
 
 TEST_F(Startup, CloseBoxSavesThePositionLikeExit) {
   TMain& w = Start();
   w.show();
   w.move(222, 111);
+  const QRect placed = w.geometry();
   EXPECT_TRUE(w.close());
-  EXPECT_EQ(StoredInt("Position", "mainLeft", 0), 222);
-  EXPECT_EQ(StoredInt("Position", "mainTop", 0), 111);
+  EXPECT_EQ(StoredInt("Position", "mainLeft", 0), placed.x());
+  EXPECT_EQ(StoredInt("Position", "mainTop", 0), placed.y());
   EXPECT_TRUE(w.IsTerminating());
 }
 

@@ -184,3 +184,22 @@ TEST_F(CutDialogTest, StoredChoiceOutsideTheButtonsChecksNone) {
 }
 
 }  // namespace
+
+namespace {
+
+// Guards against the user typing into nothing after choosing a choice that needs typing.
+TEST_F(CutDialogTest, ChoosingCharacterOrAsciiValuePutsTheFocusInItsBox) {
+  dialogs.ExpectDialog([&](QDialog&) {
+    cut.show();
+    Radio("rb1")->click();
+    EXPECT_EQ(cut.focusWidget(), Character());
+    Radio("rb2")->click();
+    EXPECT_EQ(cut.focusWidget(), Code());
+    Radio("rb5")->click();
+    EXPECT_NE(cut.focusWidget(), Character());
+    return Press("btnCancel");
+  });
+  dialogs.Exec(cut);
+}
+
+}  // namespace

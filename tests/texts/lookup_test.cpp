@@ -36,8 +36,8 @@ TEST_F(Lookup, NumberOutOfRangeIsEmpty) {
 
 TEST_F(Lookup, EndsOfTheRangeAreReachable) {
   EXPECT_EQ(Text(FirstText), "&File");
-  EXPECT_EQ(Text(LastText).rfind("A smaller file is larger than", 0), 0u);
-  EXPECT_EQ(TextIn(1, LastText).rfind("En mindre fil är större än", 0), 0u);
+  EXPECT_EQ(Text(LastText), "Cancel");
+  EXPECT_EQ(TextIn(1, LastText), "Avbryt");
 }
 
 }  // namespace
