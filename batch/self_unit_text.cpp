@@ -157,6 +157,8 @@ std::vector<SelfUnitSeries> ZipSeries(const std::vector<std::string>& selectedFi
   std::vector<SelfUnitSeries> series;
   series.reserve(count);
   for (size_t i = 0; i < count; ++i) {
+    // A file whose plan was refused got no pieces; a block for it would join nothing.
+    if (splitCounts[i] <= 0) continue;
     series.push_back({selectedFiles[i], selectedFileSizes[i], splitBases[i], splitCounts[i]});
   }
   return series;

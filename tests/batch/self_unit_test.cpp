@@ -320,4 +320,13 @@ TEST(SelfUnitSeriesLists, WalkToTheEndOfTheShortestList) {
   EXPECT_TRUE(ZipSeries({"/a"}, {}, {"/p/a"}, {1}).empty());
 }
 
+// Guards against a block for a file whose plan was refused: its pieces were never written.
+TEST(SelfUnitSeriesLists, LeaveOutAFileThatGotNoPieces) {
+  const std::vector<SelfUnitSeries> series =
+      ZipSeries({"/a", "/huge", "/c"}, {1, 2, 3}, {"/p/a", "/p/huge", "/p/c"}, {4, 0, 6});
+  ASSERT_EQ(series.size(), 2u);
+  EXPECT_EQ(series[0].bigFilePath, "/a");
+  EXPECT_EQ(series[1].bigFilePath, "/c");
+}
+
 }  // namespace
