@@ -1,6 +1,6 @@
 #pragma once
 // How pieces are named: base + ending + n. Other copies of Slivver and the self-uniting batch
-// file rely on these names, so the rule lives once, here, below the engine.
+// file rely on these names, so the engine, planning and the batch writer all take them from here.
 #include <array>
 #include <cstdint>
 #include <string>
