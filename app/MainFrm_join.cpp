@@ -6,7 +6,7 @@
 #include "app/MainFrm.h"
 #include "common/globals.h"
 #include "engine/convert.h"
-#include "planning/naming.h"
+#include "naming/naming.h"
 #include "platform/files.h"
 #include "texts/help.h"
 

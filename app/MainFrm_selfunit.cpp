@@ -4,7 +4,7 @@
 
 #include "app/MainFrm.h"
 #include "batch/self_unit_writer.h"
-#include "planning/naming.h"
+#include "naming/naming.h"
 #include "texts/help.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "app/window_position.h"
 #include "common/globals.h"
 #include "engine/convert.h"
-#include "planning/naming.h"
+#include "naming/naming.h"
 #include "settings/updreg.h"
 #include "texts/help.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/globals.h"
 #include "dialogs/about_info.h"
-#include "planning/naming.h"
+#include "naming/naming.h"
 #include "texts/help.h"
 
 InfoRequest FindInfoRequest(const std::vector<std::string>& parameters) {

@@ -7,7 +7,7 @@
 #include "batch/cp850.h"
 #include "common/globals.h"
 #include "common/numbers.h"
-#include "planning/naming.h"
+#include "naming/naming.h"
 #include "texts/help.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "batch/self_unit_writer.h"
 
-#include "planning/naming.h"
+#include "naming/naming.h"
 #include "platform/files.h"
 
 namespace {

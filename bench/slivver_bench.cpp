@@ -15,6 +15,8 @@
 
 #include "common/numbers.h"
 #include "engine/convert.h"
+#include "planning/series_discovery.h"
+#include "planning/size_plan.h"
 #include "texts/help.h"
 
 namespace {
@@ -34,14 +36,14 @@ int Usage() {
 int32_t PlanAndSplit(Convert& convert, const std::string& big, const std::string& base,
                      int64_t pieceSize, int32_t cutCode) {
   const int64_t size = Convert::FileSize(big);
-  if (size < 0 || pieceSize <= 0) return kBigFileUnreadable;
+  if (size < 0) return kBigFileUnreadable;
+  // Planned as the window plans it, so a piece size the window refuses is refused here too.
+  const SizePlan plan = MakeSizePlan(size, {0}, 0, pieceSize);
+  if (plan.status == PlanStatus::kTooManyPieces) return kBigFileUnreadable;
   convert.BigFilePath = big;
   convert.PieceBasePath = base;
-  convert.PieceSizes.assign(1, 0);
-  for (int64_t left = size; left > 0; left -= pieceSize) {
-    convert.PieceSizes.push_back(left < pieceSize ? left : pieceSize);
-  }
-  convert.PieceCount = static_cast<int32_t>(convert.PieceSizes.size() - 1);
+  convert.PieceSizes = plan.PieceSizes;
+  convert.PieceCount = plan.PieceCount;
   SplitOffset = 0;
   SplitLength = SplitLimit = size;
   return convert.Split(kRamPercent, kFilePercent, kEnding, 2, false, false, false, false,
@@ -51,13 +53,9 @@ int32_t PlanAndSplit(Convert& convert, const std::string& big, const std::string
 int32_t CountAndJoin(Convert& convert, const std::string& base, const std::string& target) {
   convert.BigFilePath = target;
   convert.PieceBasePath = base;
-  convert.PieceSizes.assign(1, 0);
-  for (int32_t n = 1;; ++n) {
-    const int64_t size = Convert::FileSize(base + kEnding + NumberText(n));
-    if (size < 0) break;
-    convert.PieceSizes.push_back(size);
-  }
-  convert.PieceCount = static_cast<int32_t>(convert.PieceSizes.size() - 1);
+  const SeriesOnDisk series = CountSeriesOnDisk(base, kEnding);
+  convert.PieceSizes = series.PieceSizes;
+  convert.PieceCount = series.PieceCount;
   return convert.Join(kRamPercent, kFilePercent, kEnding, 2, false);
 }
 

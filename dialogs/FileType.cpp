@@ -8,7 +8,7 @@
 
 #include "dialogs/dialog_support.h"
 #include "engine/prompts.h"
-#include "planning/naming.h"
+#include "naming/naming.h"
 
 namespace {
 constexpr const char* kEndingValue = "AddedFileType";

@@ -8,6 +8,7 @@
 #include "engine/convert.h"
 #include "engine/medium.h"
 #include "engine/transfer_window.h"
+#include "naming/naming.h"
 #include "platform/files.h"
 #include "platform/media.h"
 #include "platform/memory.h"
@@ -16,15 +17,6 @@
 namespace {
 
 constexpr int kProgressMaximum = 1000;
-
-std::string FileNamePart(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string PiecePath(const std::string& base, const std::string& ending, int32_t n) {
-  return base + ending + NumberText(n);
-}
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -97,7 +89,7 @@ Convert::Step Convert::StopCheck() {
 int32_t Convert::PieceThatIsBigFile(const std::string& ending) const {
   if (!bigId_) return 0;
   for (int32_t j = 1; j <= PieceCount; ++j) {
-    if (platform::IdentityOf(PiecePath(PieceBasePath, ending, j)) == bigId_) return j;
+    if (platform::IdentityOf(PieceName(PieceBasePath, ending, j)) == bigId_) return j;
   }
   return 0;
 }
@@ -105,7 +97,7 @@ int32_t Convert::PieceThatIsBigFile(const std::string& ending) const {
 bool Convert::IsAPiece(const std::optional<platform::FileId>& id, const std::string& ending) const {
   if (!id) return false;
   for (int32_t j = 1; j <= PieceCount; ++j) {
-    if (platform::IdentityOf(PiecePath(PieceBasePath, ending, j)) == id) return true;
+    if (platform::IdentityOf(PieceName(PieceBasePath, ending, j)) == id) return true;
   }
   return false;
 }
@@ -254,7 +246,7 @@ Convert::Exit Convert::Attempt(Request& request, bool restarting) {
       // Nor when the medium cannot hold a planned piece: it would fail only after the pieces
       // before it were written.
       if (const int32_t large = PieceTooLargeForMedium(1, PieceCount)) {
-        NoteFailure(PiecePath(PieceBasePath, request.ending, large), {EFBIG, {}});
+        NoteFailure(PieceName(PieceBasePath, request.ending, large), {EFBIG, {}});
         return {false, EndWith(kPieceTooLarge)};
       }
     }
@@ -360,7 +352,7 @@ Convert::Exit Convert::Attempt(Request& request, bool restarting) {
       }
     }
 
-    CurrentPiecePath = PiecePath(PieceBasePath, request.ending, j);
+    CurrentPiecePath = PieceName(PieceBasePath, request.ending, j);
     // With pauses each piece meets a medium of its own, known only now.
     if (splitting && pauses && !freeSpace && PieceTooLargeForMedium(j, j) != 0) {
       NoteFailure(CurrentPiecePath, {EFBIG, {}});

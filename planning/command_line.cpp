@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "common/numbers.h"
+#include "naming/naming.h"
 #include "planning/file_selection.h"
-#include "planning/naming.h"
 #include "platform/files.h"
 
 namespace {

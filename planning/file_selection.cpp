@@ -1,6 +1,6 @@
 #include "planning/file_selection.h"
 
-#include "planning/naming.h"
+#include "naming/naming.h"
 #include "platform/files.h"
 #include "platform/listing.h"
 

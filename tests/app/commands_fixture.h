@@ -7,7 +7,7 @@
 
 #include "app/main_window_fixture.h"
 #include "common/globals.h"
-#include "planning/naming.h"
+#include "naming/naming.h"
 #include "platform/fault_seam.h"
 #include "platform/files.h"
 

@@ -13,7 +13,7 @@
 
 #include "app/qt_language.h"
 #include "app/qt_prompts.h"
-#include "planning/naming.h"
+#include "naming/naming.h"
 #include "support/temp_dir.h"
 #include "texts/help.h"
 

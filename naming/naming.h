@@ -1,9 +1,10 @@
 #pragma once
+// How pieces are named: base + ending + n. Other copies of Slivver and the self-uniting batch
+// file rely on these names, so the engine, planning and the batch writer all take them from here.
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // The pieces' name ending when none is set (the setting "AddedFileType").
 inline constexpr const char* kDefaultEnding = ".Slivved_";
@@ -32,13 +33,3 @@ bool EndsWithFirstPiece(std::string_view path, std::string_view ending);
 bool HasForbiddenEndingCharacter(std::string_view ending);
 // The forbidden characters as the refusal message lists them: each after a blank.
 std::string ForbiddenCharacterList();
-
-// The pieces of a series found on disk from piece 1 upwards; the first missing number ends it.
-struct SeriesOnDisk {
-  bool firstPieceMissing = false;
-  std::string firstPiecePath;
-  int32_t PieceCount = 0;
-  std::vector<int64_t> PieceSizes{0};  // element 0 carries no piece
-  int64_t BigFileBytes = 0;            // the sizes added up
-};
-SeriesOnDisk CountSeriesOnDisk(std::string_view base, std::string_view ending);

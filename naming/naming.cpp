@@ -1,7 +1,4 @@
-#include "planning/naming.h"
-
-#include "common/numbers.h"
-#include "platform/files.h"
+#include "naming/naming.h"
 
 std::string FileNamePart(std::string_view path) {
   const size_t slash = path.rfind('/');
@@ -18,7 +15,7 @@ std::string JoinFolderAndName(std::string_view folder, std::string_view name) {
 std::string PieceName(std::string_view base, std::string_view ending, int64_t n) {
   std::string name(base);
   name += ending;
-  name += NumberText(n);
+  name += std::to_string(n);
   return name;
 }
 
@@ -49,21 +46,4 @@ std::string ForbiddenCharacterList() {
     list += c;
   }
   return list;
-}
-
-SeriesOnDisk CountSeriesOnDisk(std::string_view base, std::string_view ending) {
-  SeriesOnDisk series;
-  series.firstPiecePath = PieceName(base, ending, 1);
-  int64_t size = platform::FileSize(series.firstPiecePath);
-  if (size < 0) {
-    series.firstPieceMissing = true;
-    return series;
-  }
-  while (size >= 0) {
-    series.BigFileBytes += size;
-    series.PieceCount += 1;
-    series.PieceSizes.push_back(size);
-    size = platform::FileSize(PieceName(base, ending, series.PieceCount + 1));
-  }
-  return series;
 }

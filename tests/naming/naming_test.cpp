@@ -1,11 +1,8 @@
-#include "planning/naming.h"
+#include "naming/naming.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
-
-#include "support/temp_dir.h"
 
 namespace {
 
@@ -73,54 +70,6 @@ TEST(Naming, ForbiddenEndingCharacters) {
   EXPECT_FALSE(HasForbiddenEndingCharacter(".Slivved_"));
   EXPECT_FALSE(HasForbiddenEndingCharacter(".del [1]~"));
   EXPECT_EQ(ForbiddenCharacterList(), " \\ / : * ? \" < > |");
-}
-
-class SeriesCount : public TempDirTest {
- protected:
-  void WritePieces(std::initializer_list<int> numbers) {
-    for (const int n : numbers) {
-      WriteFile("movie.avi.Slivved_" + std::to_string(n), std::string(n + 10, 'x'));
-    }
-  }
-};
-
-TEST_F(SeriesCount, CountsFromThePieceOneWhicheverPieceWasChosen) {
-  WritePieces({1, 2, 3, 4});
-  for (const char* chosen : {"movie.avi.Slivved_1", "movie.avi.Slivved_3"}) {
-    const std::string base = SeriesBase(Path(chosen), kDefaultEnding);
-    EXPECT_EQ(base, Path("movie.avi"));
-    const SeriesOnDisk series = CountSeriesOnDisk(base, kDefaultEnding);
-    EXPECT_FALSE(series.firstPieceMissing);
-    EXPECT_EQ(series.PieceCount, 4);
-    EXPECT_EQ(series.PieceSizes, (std::vector<int64_t>{0, 11, 12, 13, 14}));
-    EXPECT_EQ(series.BigFileBytes, 50);
-  }
-}
-
-TEST_F(SeriesCount, GapEndsTheSeries) {
-  WritePieces({1, 2, 4, 5});
-  const SeriesOnDisk series = CountSeriesOnDisk(Path("movie.avi"), kDefaultEnding);
-  EXPECT_EQ(series.PieceCount, 2);
-  EXPECT_EQ(series.BigFileBytes, 23);
-}
-
-TEST_F(SeriesCount, EmptyPieceCountsAndAFolderEndsTheSeries) {
-  WriteFile("movie.avi.Slivved_1", "");
-  WriteFile("movie.avi.Slivved_2", "ab");
-  std::filesystem::create_directory(Path("movie.avi.Slivved_3"));
-  WriteFile("movie.avi.Slivved_4", "ab");
-  const SeriesOnDisk series = CountSeriesOnDisk(Path("movie.avi"), kDefaultEnding);
-  EXPECT_EQ(series.PieceSizes, (std::vector<int64_t>{0, 0, 2}));
-  EXPECT_EQ(series.BigFileBytes, 2);
-}
-
-TEST_F(SeriesCount, MissingFirstPieceIsReported) {
-  WritePieces({2, 3});
-  const SeriesOnDisk series = CountSeriesOnDisk(Path("movie.avi"), kDefaultEnding);
-  EXPECT_TRUE(series.firstPieceMissing);
-  EXPECT_EQ(series.firstPiecePath, Path("movie.avi.Slivved_1"));
-  EXPECT_EQ(series.PieceCount, 0);
-  EXPECT_EQ(series.BigFileBytes, 0);
 }
 
 }  // namespace
