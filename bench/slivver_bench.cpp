@@ -42,10 +42,13 @@ int32_t PlanAndSplit(Convert& convert, const std::string& big, const std::string
     convert.PieceSizes.push_back(left < pieceSize ? left : pieceSize);
   }
   convert.PieceCount = static_cast<int32_t>(convert.PieceSizes.size() - 1);
-  SplitOffset = 0;
-  SplitLength = SplitLimit = size;
-  return convert.Split(kRamPercent, kFilePercent, kEnding, 2, false, false, false, false,
-                       cutCode >= 0, cutCode);
+  return convert.Split({.ramPercent = kRamPercent,
+                        .filePercent = kFilePercent,
+                        .ending = kEnding,
+                        .pauseMode = 2,
+                        .cutOn = cutCode >= 0,
+                        .cutCode = cutCode,
+                        .range = {.SplitLength = size}});
 }
 
 int32_t CountAndJoin(Convert& convert, const std::string& base, const std::string& target) {
@@ -58,7 +61,8 @@ int32_t CountAndJoin(Convert& convert, const std::string& base, const std::strin
     convert.PieceSizes.push_back(size);
   }
   convert.PieceCount = static_cast<int32_t>(convert.PieceSizes.size() - 1);
-  return convert.Join(kRamPercent, kFilePercent, kEnding, 2, false);
+  return convert.Join(
+      {.ramPercent = kRamPercent, .filePercent = kFilePercent, .ending = kEnding, .pauseMode = 2});
 }
 
 }  // namespace

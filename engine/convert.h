@@ -73,7 +73,7 @@ class Convert {
     bool erase = false;
     bool cutOn = false;
     int32_t cutCode = -1;
-    TransferRange range;
+    TransferRange range{};
   };
 
   // A join runs without free space, deleting the big file, erasing and cut-at-character,

@@ -439,8 +439,8 @@ Convert::Step Convert::AskForMedium(int32_t j, bool pauses) {
     lastFailure_ = {};
     window.RepaintMainWindow();
   } else if (pauses) {
-    const Answer answer = window.MessageBox(Text(62) + NumberText(j) + "?", Text(63),
-                                            Buttons::YesNo, Icon::Question);
+    const Answer answer =
+        window.MessageBox(Text(62) + NumberText(j) + "?", Text(63), Buttons::YesNo, Icon::Question);
     if (answer != Answer::Yes) return Exit{false, EndWith(kNotAllMedia)};
     window.RepaintMainWindow();
   }
@@ -449,8 +449,8 @@ Convert::Step Convert::AskForMedium(int32_t j, bool pauses) {
 
 Convert::Step Convert::SizeByFreeSpace(int32_t j) {
   while (FreeSpace(FreeDrive) <= 0) {
-    const Answer answer = Window().MessageBox(Text(198) + Text(62) + NumberText(j) + "?",
-                                              Text(63), Buttons::YesNo, Icon::Exclamation);
+    const Answer answer = Window().MessageBox(Text(198) + Text(62) + NumberText(j) + "?", Text(63),
+                                              Buttons::YesNo, Icon::Exclamation);
     if (answer != Answer::Yes) return Exit{false, EndWith(kNotAllMedia)};
   }
   int64_t free = FreeSpace(FreeDrive);

@@ -169,11 +169,12 @@ TEST_F(DataSafety, FreeSpacePiecesAreCheckedOneByOne) {
   Plan(big, Path("p"), {});
   range.SplitLength = 3000;
   EXPECT_EQ(convert.Split({.ramPercent = 10,
-                         .filePercent = 100,
-                         .ending = kEnding,
-                         .pauseMode = 2,
-                         .freeSpace = true,
-                         .range = range}), 2);
+                           .filePercent = 100,
+                           .ending = kEnding,
+                           .pauseMode = 2,
+                           .freeSpace = true,
+                           .range = range}),
+            2);
   EXPECT_TRUE(ReadWholeFile(big) == original);
 }
 

@@ -342,8 +342,10 @@ TEST_F(SafePaths, AJoinAtAFileShareOfZeroMovesBlocksOfAtLeast256Bytes) {
   ASSERT_NO_FATAL_FAILURE(MakeSeries(4));
   PlanJoin(base_, Path("restored.bin"));
   const int pumpsBefore = window.pumps;
-  EXPECT_EQ(convert.Join(
-                {.ramPercent = 10, .filePercent = 0, .ending = kEnding, .pauseMode = 2, .range = range}), kDone);
+  EXPECT_EQ(
+      convert.Join(
+          {.ramPercent = 10, .filePercent = 0, .ending = kEnding, .pauseMode = 2, .range = range}),
+      kDone);
   EXPECT_GE(convert.BlockSize, 256);
   EXPECT_TRUE(ReadWholeFile(Path("restored.bin")) == original_);
   // 4000 bytes in blocks of 256: a few dozen pumps, not thousands.

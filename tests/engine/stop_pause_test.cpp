@@ -111,11 +111,12 @@ TEST_F(EngineTest, FreeSpaceSizesThePieces) {
   Plan(big, Path("big.bin"), {});
   range.SplitLength = 2500;
   ASSERT_EQ(convert.Split({.ramPercent = 10,
-                         .filePercent = 100,
-                         .ending = kEnding,
-                         .pauseMode = 2,
-                         .freeSpace = true,
-                         .range = range}), kDone);
+                           .filePercent = 100,
+                           .ending = kEnding,
+                           .pauseMode = 2,
+                           .freeSpace = true,
+                           .range = range}),
+            kDone);
   EXPECT_EQ(convert.PieceCount, 3);
   EXPECT_EQ(convert.PieceSizes, (std::vector<int64_t>{0, 1000, 1000, 500}));
   EXPECT_TRUE(Concatenated(Path("big.bin"), 3) == ReadWholeFile(big));
@@ -133,11 +134,12 @@ TEST_F(EngineTest, AFullMediumIsAskedForAgainUntilNo) {
     window.ExpectMessage(answer, Text(198) + Text(62) + "1?");
   }
   EXPECT_EQ(convert.Split({.ramPercent = 10,
-                         .filePercent = 100,
-                         .ending = kEnding,
-                         .pauseMode = 2,
-                         .freeSpace = true,
-                         .range = range}), kNotAllMedia);
+                           .filePercent = 100,
+                           .ending = kEnding,
+                           .pauseMode = 2,
+                           .freeSpace = true,
+                           .range = range}),
+            kNotAllMedia);
   EXPECT_EQ(window.messages[0].icon, Icon::Exclamation);
   EXPECT_FALSE(fs::exists(PieceOf(Path("big.bin"), 1)));
 }
@@ -154,11 +156,12 @@ TEST_F(EngineTest, AnEmptyMediumInsertedAtThePromptTakesThePiece) {
   // Piece 1 fills the medium; the next one is full until another medium is inserted.
   window.AtPump(2, [&] { free = 0; });
   EXPECT_EQ(convert.Split({.ramPercent = 10,
-                         .filePercent = 100,
-                         .ending = kEnding,
-                         .pauseMode = 2,
-                         .freeSpace = true,
-                         .range = range}), kDone);
+                           .filePercent = 100,
+                           .ending = kEnding,
+                           .pauseMode = 2,
+                           .freeSpace = true,
+                           .range = range}),
+            kDone);
   EXPECT_EQ(convert.PieceSizes, (std::vector<int64_t>{0, 2000, 500}));
   EXPECT_TRUE(Concatenated(Path("big.bin"), 2) == ReadWholeFile(big));
 }
