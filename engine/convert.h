@@ -202,7 +202,6 @@ class Convert {
   TransferWindow* window_ = nullptr;
 
   // State of the running call.
-  bool splitting_ = false;
   platform::File bigHandle_;
   platform::File pieceHandle_;
   platform::File* readHandle_ = nullptr;
@@ -210,18 +209,19 @@ class Convert {
   TransferBuffer buffer_;
   int64_t bytesMoved_ = 0;  // the count of the latest read or write, as it reported it
   Failure lastFailure_;
-  bool mediumFull_ = false;     // the latest write met "no space" or "file too large"
-  bool askNextMedium_ = false;  // the piece before filled its medium
-  float scale_ = 0;
   int64_t writtenThisRun_ = 0;
   int64_t stillToPlace_ = 0;
-  bool copyWorks_ = true;
   std::optional<platform::FileId> bigId_;
   std::optional<platform::FileStamp> bigStamp_;
-  bool flushing_ = false;
   int64_t startedTo_ = 0;  // writeback of the output started up to here
   int64_t waitedTo_ = 0;   // and known to be on the medium up to here
   int64_t initialTargetSize_ = -1;
+  float scale_ = 0;
+  bool splitting_ = false;
+  bool mediumFull_ = false;     // the latest write met "no space" or "file too large"
+  bool askNextMedium_ = false;  // the piece before filled its medium
+  bool copyWorks_ = true;
+  bool flushing_ = false;
   bool erasedThisCall_ = false;
   bool eraseRefused_ = false;
   std::vector<JoinedPiece> joinedPieces_;
