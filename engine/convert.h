@@ -9,7 +9,8 @@
 
 class TransferWindow;
 
-// Set by the Stop button (and Escape), cleared by the transfer when it reacts.
+// Set by the Stop button (or closing the window during a transfer), cleared by the transfer
+// when it reacts.
 extern bool StopRequested;
 
 // The range a split transfers and the modes of extraction and appending. The window keeps
