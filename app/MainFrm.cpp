@@ -383,10 +383,10 @@ void TMain::ConnectHandlers() {
 
 void TMain::CreateDialogs() {
   AboutBox = new TAboutBox(this);
-  frmDisk = new TfrmDisk(this);
+  frmDisk = new TfrmDisk(DiskCount, this);
   Memory = new TMemory(this);
   FrmBaseSize = new TFrmBaseSize(this);
   FrmFileType = new TFrmFileType(prompts_, this);
-  frmExtract = new TfrmExtract(this);
+  frmExtract = new TfrmExtract(Range, SplitLimit, this);
   frmCutChar = new TfrmCutChar(this);
 }

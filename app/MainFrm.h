@@ -9,10 +9,10 @@
 
 #include "app/list_box.h"
 #include "app/path_label.h"
+#include "engine/convert.h"
 #include "engine/transfer_window.h"
 #include "planning/command_line.h"
 
-class Convert;
 class DialogRunner;
 class Help;
 class Prompts;
@@ -344,6 +344,12 @@ class TMain : public QMainWindow, public TransferWindow {
   std::vector<std::string> SplitBases;
   std::vector<int64_t> SelectedFileSizes;
   std::vector<int32_t> SplitCounts;
+  // Extraction and appending, handed to every split and join; the Extract dialog edits it.
+  TransferRange Range;
+  // The size of the big file on display: the most an extraction may take.
+  int64_t SplitLimit = 0;
+  // The number of pieces of a series met one medium at a time, as the user gave it.
+  int32_t DiskCount = 0;
 
   // The long hint of whatever the pointer is over, from the latest status tip.
   QString ApplicationHint;

@@ -201,8 +201,8 @@ bool TMain::PrepareBigFile() {
 void TMain::PrepareFirstSelectedFile() {
   convert_.BigFilePath = SelectedFiles.front();
   convert_.BigFileBytes = SelectedFileSizes.front();
-  SplitOffset = 0;
-  SplitLength = convert_.BigFileBytes;
+  Range.SplitOffset = 0;
+  Range.SplitLength = convert_.BigFileBytes;
   SplitLimit = convert_.BigFileBytes;
   PrepareBigFile();
 }

@@ -44,8 +44,12 @@ void TMain::DoJoinClick() {
     SavedCursor = BeginBusy(Text(45));
     StopBtn->setEnabled(true);
     LockForTransfer();
-    const int32_t result =
-        convert_.Join(MaxRamPercent, MaxFilePercent, AddedFileType, PauseMode, RemoveSmallFiles);
+    const int32_t result = convert_.Join({.ramPercent = MaxRamPercent,
+                                          .filePercent = MaxFilePercent,
+                                          .ending = AddedFileType,
+                                          .pauseMode = PauseMode,
+                                          .removeSmall = RemoveSmallFiles,
+                                          .range = Range});
     UnlockAfterTransfer();
     StopBtn->setEnabled(false);
     // A press that came after the transfer's last look at it must not stop the next series.
@@ -59,8 +63,8 @@ void TMain::DoJoinClick() {
 
     // The restored file is now the big file on display, and what an extraction works on.
     convert_.BigFileBytes = Convert::FileSize(convert_.BigFilePath);
-    SplitOffset = 0;
-    SplitLength = convert_.BigFileBytes;
+    Range.SplitOffset = 0;
+    Range.SplitLength = convert_.BigFileBytes;
     SplitLimit = convert_.BigFileBytes;
     ShowBigFileSize(static_cast<int>(SizeUnit));
   }

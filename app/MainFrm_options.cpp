@@ -86,8 +86,9 @@ void TMain::MemoryUsageClick() {
 
 void TMain::ExtractClick() {
   dialogRunner_.Exec(*frmExtract);
-  Extract->setChecked(ExtractOn || AppendOn);
-  convert_.BigFileBytes = ExtractOn ? SplitLength : Convert::FileSize(convert_.BigFilePath);
+  Extract->setChecked(Range.ExtractOn || Range.AppendOn);
+  convert_.BigFileBytes =
+      Range.ExtractOn ? Range.SplitLength : Convert::FileSize(convert_.BigFilePath);
 
   // A big file is ready to be split while the split command is on, or while only an empty
   // extraction (below) has switched it off: the pieces' place command still is on then.
@@ -98,7 +99,7 @@ void TMain::ExtractClick() {
     PrepareBigFile();
     return;
   }
-  if (ExtractOn) {
+  if (Range.ExtractOn) {
     // Nothing left to split: the plan of the whole file must not be split in its place.
     ClearPieceList();
     lblNrFiles->clear();

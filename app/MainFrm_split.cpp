@@ -41,9 +41,9 @@ void TMain::DoSplitClick() {
   for (size_t i = 0; i < SelectedFiles.size(); ++i) {
     convert_.BigFilePath = SelectedFiles[i];
     // An active extraction applies to the first file only; the others are split whole.
-    if (!(ExtractOn && i == 0)) {
+    if (!(Range.ExtractOn && i == 0)) {
       convert_.BigFileBytes = SelectedFileSizes[i];
-      SplitOffset = 0;
+      Range.SplitOffset = 0;
     }
     if (convert_.BigFileBytes == -1) {
       ReportMissingFile(convert_.BigFilePath);
@@ -51,7 +51,7 @@ void TMain::DoSplitClick() {
       RunResult = 1;
       return;
     }
-    SplitLength = convert_.BigFileBytes;
+    Range.SplitLength = convert_.BigFileBytes;
     SplitLimit = convert_.BigFileBytes;
 
     // The first file was planned when it was chosen (or since); each later one is planned
@@ -77,9 +77,17 @@ void TMain::DoSplitClick() {
     StopBtn->setEnabled(true);
     LockForTransfer();
 
-    result =
-        convert_.Split(MaxRamPercent, MaxFilePercent, AddedFileType, PauseMode, UseFreeSpace,
-                       RemoveSmallFiles, RemoveBigFile, EraseFloppyDisks, CutEnabled, CutAscii);
+    result = convert_.Split({.ramPercent = MaxRamPercent,
+                             .filePercent = MaxFilePercent,
+                             .ending = AddedFileType,
+                             .pauseMode = PauseMode,
+                             .freeSpace = UseFreeSpace,
+                             .removeSmall = RemoveSmallFiles,
+                             .removeBig = RemoveBigFile,
+                             .erase = EraseFloppyDisks,
+                             .cutOn = CutEnabled,
+                             .cutCode = CutAscii,
+                             .range = Range});
 
     if (result == kSinglePiece) {
       ReportOutcome(kDone, 44, 99);

@@ -166,7 +166,7 @@ void TMain::FormCreate() {
   ChangeSometimes->setChecked(PauseMode == 1);
   ChangeNever->setChecked(PauseMode == 2);
 
-  ExtractOn = false;
+  Range.ExtractOn = false;
 
   for (int group = 0; group <= 3; ++group) EnableGroup(group, false);
   CreateUnslivverFile->setEnabled(false);
@@ -231,13 +231,13 @@ void TMain::ExitClick() {
     }
     PendingSettingsErrors.clear();
   }
-  if (ExtractOn) {
+  if (Range.ExtractOn) {
     prompts_.MessageBox(Text(180), Text(79), Buttons::Ok, Icon::Information);
-    ExtractOn = false;
+    Range.ExtractOn = false;
   }
-  if (AppendOn) {
+  if (Range.AppendOn) {
     prompts_.MessageBox(Text(183), Text(79), Buttons::Ok, Icon::Information);
-    AppendOn = false;
+    Range.AppendOn = false;
   }
   Terminate();
 }

@@ -44,10 +44,13 @@ int32_t PlanAndSplit(Convert& convert, const std::string& big, const std::string
   convert.PieceBasePath = base;
   convert.PieceSizes = plan.PieceSizes;
   convert.PieceCount = plan.PieceCount;
-  SplitOffset = 0;
-  SplitLength = SplitLimit = size;
-  return convert.Split(kRamPercent, kFilePercent, kEnding, 2, false, false, false, false,
-                       cutCode >= 0, cutCode);
+  return convert.Split({.ramPercent = kRamPercent,
+                        .filePercent = kFilePercent,
+                        .ending = kEnding,
+                        .pauseMode = 2,
+                        .cutOn = cutCode >= 0,
+                        .cutCode = cutCode,
+                        .range = {.SplitLength = size}});
 }
 
 int32_t CountAndJoin(Convert& convert, const std::string& base, const std::string& target) {
@@ -56,7 +59,8 @@ int32_t CountAndJoin(Convert& convert, const std::string& base, const std::strin
   const SeriesOnDisk series = CountSeriesOnDisk(base, kEnding);
   convert.PieceSizes = series.PieceSizes;
   convert.PieceCount = series.PieceCount;
-  return convert.Join(kRamPercent, kFilePercent, kEnding, 2, false);
+  return convert.Join(
+      {.ramPercent = kRamPercent, .filePercent = kFilePercent, .ending = kEnding, .pauseMode = 2});
 }
 
 }  // namespace

@@ -9,14 +9,13 @@
 
 #include "dialogs/dialog_support.h"
 #include "dialogs/up_down.h"
-#include "engine/convert.h"
 
 namespace {
 constexpr int kFewestDisks = 1;
 constexpr int kMostDisks = 32760;
 }  // namespace
 
-TfrmDisk::TfrmDisk(QWidget* parent) : QDialog(parent) {
+TfrmDisk::TfrmDisk(int32_t& diskCount, QWidget* parent) : QDialog(parent), diskCount_(diskCount) {
   setObjectName("frmDisk");
   setWindowTitle("#");
 
@@ -64,8 +63,8 @@ void TfrmDisk::OnActivate() {
 }
 
 void TfrmDisk::OKBtnClick() {
-  DiskCount = static_cast<int32_t>(UpDown1->Position());
+  diskCount_ = static_cast<int32_t>(UpDown1->Position());
   // What the user typed may lie outside the range; the box keeps the number that was used.
-  UpDown1->SetPosition(DiskCount);
+  UpDown1->SetPosition(diskCount_);
   accept();
 }

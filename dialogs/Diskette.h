@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <cstdint>
 
 class QLabel;
 class QLineEdit;
@@ -7,13 +8,14 @@ class QPushButton;
 class UpDown;
 
 // Asks how many diskettes or files a series has when they cannot be counted on disk.
-// After the dialog is accepted, DiskCount holds the number (1..32760); any other way of
-// closing it leaves DiskCount as it was. The box keeps the last number between showings.
+// After the dialog is accepted, the count it was given (DiskCount) holds the number
+// (1..32760); any other way of closing it leaves the count as it was. The box keeps the last
+// number between showings.
 class TfrmDisk : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TfrmDisk(QWidget* parent = nullptr);
+  explicit TfrmDisk(int32_t& diskCount, QWidget* parent = nullptr);
 
   QLabel* ChooseDiskNr;
   QLineEdit* txtNr;
@@ -25,4 +27,7 @@ class TfrmDisk : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+
+ private:
+  int32_t& diskCount_;
 };

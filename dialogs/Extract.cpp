@@ -12,7 +12,6 @@
 #include "common/numbers.h"
 #include "dialogs/dialog_support.h"
 #include "dialogs/extract_range.h"
-#include "engine/convert.h"
 
 namespace {
 
@@ -53,7 +52,8 @@ void OnChecked(QRadioButton* button, QObject* receiver, Handler handler) {
 
 }  // namespace
 
-TfrmExtract::TfrmExtract(QWidget* parent) : QDialog(parent) {
+TfrmExtract::TfrmExtract(TransferRange& range, const int64_t& splitLimit, QWidget* parent)
+    : QDialog(parent), range_(range), splitLimit_(splitLimit) {
   setObjectName("frmExtract");
 
   GroupBox1 = new QGroupBox(this);
@@ -133,17 +133,17 @@ void TfrmExtract::OnActivate() {
   BitBtn1->setText(TextQ(130));
   BitBtn2->setText(TextQ(131));
 
-  DlgOffset = SplitOffset;
-  DlgLength = SplitLength;
-  DlgLimit = SplitLimit;
-  DlgExtractOn = ExtractOn;
-  DlgAppendOn = AppendOn;
+  DlgOffset = range_.SplitOffset;
+  DlgLength = range_.SplitLength;
+  DlgLimit = splitLimit_;
+  DlgExtractOn = range_.ExtractOn;
+  DlgAppendOn = range_.AppendOn;
 
   WriteBox(edtSkip, DlgOffset);
   WriteBox(edtExtract, DlgLength);
 
-  (ExtractOn ? rbActivate : rbDeactivate)->setChecked(true);
-  (AppendOn ? rbAppend : rbNotAppend)->setChecked(true);
+  (range_.ExtractOn ? rbActivate : rbDeactivate)->setChecked(true);
+  (range_.AppendOn ? rbAppend : rbNotAppend)->setChecked(true);
 }
 
 void TfrmExtract::rbActivateClick() {
@@ -201,10 +201,9 @@ void TfrmExtract::WriteBox(QLineEdit* box, int64_t number) {
 }
 
 void TfrmExtract::BitBtn1Click() {
-  SplitOffset = DlgOffset;
-  SplitLength = DlgLength;
-  SplitLimit = DlgLimit;
-  ExtractOn = DlgExtractOn;
-  AppendOn = DlgAppendOn;
+  range_ = {.SplitOffset = DlgOffset,
+            .SplitLength = DlgLength,
+            .ExtractOn = DlgExtractOn,
+            .AppendOn = DlgAppendOn};
   accept();
 }

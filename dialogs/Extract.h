@@ -2,20 +2,22 @@
 #include <QDialog>
 #include <cstdint>
 
+#include "engine/convert.h"
+
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-// Switches extraction and appending and edits the extraction range. Save copies the dialog's
-// values into SplitOffset, SplitLength, SplitLimit, ExtractOn and AppendOn and accepts;
-// Cancel changes nothing. The caller reads those globals afterwards.
+// Switches extraction and appending and edits the extraction range of the big file, which
+// holds SplitLimit bytes. Save copies the dialog's values into the range it was given and
+// accepts; Cancel changes nothing.
 class TfrmExtract : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TfrmExtract(QWidget* parent = nullptr);
+  TfrmExtract(TransferRange& range, const int64_t& splitLimit, QWidget* parent = nullptr);
 
   QGroupBox* GroupBox1;
   QLabel* Label1;
@@ -56,4 +58,7 @@ class TfrmExtract : public QDialog {
 
  private:
   void WriteBox(QLineEdit* box, int64_t number);
+
+  TransferRange& range_;
+  const int64_t& splitLimit_;
 };

@@ -27,7 +27,7 @@ Convert::Step Convert::MovePiece(int32_t j, Request& request, int64_t& done) {
     const bool last = !(done + BlockSize < PieceSizes[j]);
     const int64_t count = last ? PieceSizes[j] - done : BlockSize;
     int64_t moved = 0;
-    const bool scan = last && request.splitting && request.cutOn && j < PieceCount;
+    const bool scan = last && request.cutOn && j < PieceCount;
     const Step step = scan ? MoveScannedBlock(j, done, count, request, moved, cutFound)
                            : MoveBlock(count, request, moved);
     if (step) return step;
@@ -66,7 +66,7 @@ Convert::Step Convert::MoveBlock(int64_t count, Request& request, int64_t& moved
     }
     platform::Error error;
     const int64_t got = readHandle_->Read(buffer_.Data(), slice, &error);
-    if (Step step = AskRetry(got, true, request.ramPercent, request.filePercent)) return step;
+    if (Step step = AskRetry(got, true, request)) return step;
     bytesMoved_ = got;
     window.SetStatus(1, Text(235));
     writing = true;
@@ -95,13 +95,13 @@ Convert::Step Convert::WriteBuffer(int64_t count, Request& request, int64_t& put
   NoteFailure(WritePath(), error);
   // Free space is only an estimate: the file system keeps blocks of its own, FAT or a file
   // size limit stop a file short. In free-space mode that ends the piece at what it got.
-  if (request.splitting && request.freeSpace && (error.code == ENOSPC || error.code == EFBIG)) {
+  if (request.freeSpace && (error.code == ENOSPC || error.code == EFBIG)) {
     mediumFull_ = true;
     if (put < 0) put = 0;
     return std::nullopt;
   }
   // Otherwise a short write is a failure: the piece would be missing bytes.
-  return AskRetry(-1, false, request.ramPercent, request.filePercent);
+  return RetryAfterFailedWrite(request);
 }
 
 Convert::Step Convert::MoveScannedBlock(int32_t j, int64_t done, int64_t count, Request& request,
@@ -111,13 +111,13 @@ Convert::Step Convert::MoveScannedBlock(int32_t j, int64_t done, int64_t count, 
   // byte last occurred; the bytes after it are then cut off the piece again and read anew
   // for the next one. So even a piece-sized block needs no more memory than a slice.
   int64_t got = 0;
-  int64_t lastMatch = -1;  // index in the block
+  int64_t cutBack = -1;  // bytes after the chosen byte's latest occurrence so far; -1: none
   while (got < count) {
     const int64_t slice = std::min(count - got, kSlice);
     window.SetStatus(1, Text(234));
     platform::Error error;
     const int64_t read = readHandle_->Read(buffer_.Data(), slice, &error);
-    if (Step step = AskRetry(read, true, request.ramPercent, request.filePercent)) return step;
+    if (Step step = AskRetry(read, true, request)) return step;
     bytesMoved_ = read;
     ShowProgress(writtenThisRun_ + got + read / 2);
     window.PumpMessages();
@@ -131,17 +131,12 @@ Convert::Step Convert::MoveScannedBlock(int32_t j, int64_t done, int64_t count, 
     }
     // Only what reached the piece can end it.
     const int64_t kept = mediumFull_ ? put : read;
-    // The block's first byte is never a cut: a piece always keeps at least one byte.
-    const int64_t from = got == 0 ? 1 : 0;
-    if (kept > from) {
-      const int64_t at = LastIndexOf(buffer_.Data() + from, kept - from, request.cutCode);
-      if (at >= 0) lastMatch = got + from + at;
-    }
+    cutBack = FindCutBack(buffer_.Data(), kept, request.cutCode, got, cutBack);
     got += kept;
     if (mediumFull_) {
       // The piece ends after the chosen byte when the medium took one, else where it is full;
       // cutting it there and reading the rest again is left to the end of the piece.
-      moved = lastMatch >= 0 ? lastMatch + 1 : got;
+      moved = cutBack >= 0 ? got - cutBack : got;
       return std::nullopt;
     }
     if (read < slice) break;
@@ -149,8 +144,7 @@ Convert::Step Convert::MoveScannedBlock(int32_t j, int64_t done, int64_t count, 
   }
 
   moved = got;
-  if (lastMatch < 0) return std::nullopt;
-  const int64_t cutBack = got - 1 - lastMatch;
+  if (cutBack < 0) return std::nullopt;
   CutBack = static_cast<int32_t>(cutBack);
   cutFound = true;
   if (cutBack == 0) return std::nullopt;
@@ -158,14 +152,8 @@ Convert::Step Convert::MoveScannedBlock(int32_t j, int64_t done, int64_t count, 
   PieceSizes[j + 1] += cutBack;
   if (request.freeSpace) stillToPlace_ += cutBack;
   platform::Error error;
-  const bool cut = pieceHandle_.Truncate(done + got - cutBack, &error);
-  if (Step step = AskRetry(cut ? 0 : -1, false, request.ramPercent, request.filePercent)) {
-    return step;
-  }
-  const bool back = bigHandle_.SeekRelative(-cutBack, &error);
-  if (Step step = AskRetry(back ? 0 : -1, true, request.ramPercent, request.filePercent)) {
-    return step;
-  }
+  if (!pieceHandle_.Truncate(done + got - cutBack, &error)) return RetryAfterFailedWrite(request);
+  if (!bigHandle_.SeekRelative(-cutBack, &error)) return RetryAfterFailedRead(request);
   moved = got - cutBack;
   return std::nullopt;
 }
@@ -189,9 +177,8 @@ Convert::Step Convert::WrittenSlice(Request& request) {
   while (waitedTo_ < startedTo_) {
     const int64_t step = std::min(startedTo_ - waitedTo_, kWaitStep);
     platform::Error error;
-    const bool done = writeHandle_->WaitWriteback(waitedTo_, step, &error);
-    if (Step failed = AskRetry(done ? 0 : -1, false, request.ramPercent, request.filePercent)) {
-      return failed;
+    if (!writeHandle_->WaitWriteback(waitedTo_, step, &error)) {
+      return RetryAfterFailedWrite(request);
     }
     waitedTo_ += step;
     window.PumpMessages();
@@ -206,10 +193,7 @@ Convert::Step Convert::FlushOutput(Request& request) {
   window.SetStatus(1, Text(245));
   window.PumpMessages();
   platform::Error error;
-  const bool flushed = writeHandle_->FlushData(&error);
-  if (Step failed = AskRetry(flushed ? 0 : -1, false, request.ramPercent, request.filePercent)) {
-    return failed;
-  }
+  if (!writeHandle_->FlushData(&error)) return RetryAfterFailedWrite(request);
   startedTo_ = waitedTo_ = std::max(startedTo_, writeHandle_->Position());
   return StopCheck();
 }

@@ -1,5 +1,7 @@
 #include "engine/convert.h"
 
+#include <utility>
+
 #include "common/numbers.h"
 #include "engine/transfer_window.h"
 #include "platform/files.h"
@@ -35,30 +37,17 @@ TransferWindow& Convert::Window() {
   return window_ != nullptr ? *window_ : quiet;
 }
 
-int32_t Convert::Split(int32_t ramPercent, int32_t filePercent, const std::string& ending,
-                       int32_t pauseMode, bool freeSpace, bool removeSmall, bool removeBig,
-                       bool erase, bool cutOn, int32_t cutCode) {
-  return Transfer({.splitting = true,
-                   .ramPercent = ramPercent,
-                   .filePercent = filePercent,
-                   .ending = ending,
-                   .pauseMode = pauseMode,
-                   .freeSpace = freeSpace,
-                   .removeSmall = removeSmall,
-                   .removeBig = removeBig,
-                   .erase = erase,
-                   .cutOn = cutOn,
-                   .cutCode = cutCode});
+int32_t Convert::Split(Request request) {
+  return Transfer(std::move(request), true);
 }
 
-int32_t Convert::Join(int32_t ramPercent, int32_t filePercent, const std::string& ending,
-                      int32_t pauseMode, bool removeSmall) {
-  return Transfer({.splitting = false,
-                   .ramPercent = ramPercent,
-                   .filePercent = filePercent,
-                   .ending = ending,
-                   .pauseMode = pauseMode,
-                   .removeSmall = removeSmall});
+int32_t Convert::Join(Request request) {
+  request.freeSpace = false;
+  request.removeBig = false;
+  request.erase = false;
+  request.cutOn = false;
+  request.cutCode = -1;
+  return Transfer(std::move(request), false);
 }
 
 int64_t Convert::FileSize(const std::string& path) {
@@ -74,7 +63,8 @@ void Convert::ListPieceSize(int32_t n) {
   window.RepaintPieceList();
 }
 
-int32_t Convert::Transfer(Request request) {
+int32_t Convert::Transfer(Request request, bool splitting) {
+  splitting_ = splitting;
   erasedThisCall_ = false;
   BigFileKept = false;
   eraseRefused_ = false;

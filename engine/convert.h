@@ -9,14 +9,18 @@
 
 class TransferWindow;
 
-// Transfer range and mode, read by the loop; all 0 or false at start-up.
-extern int64_t SplitOffset;
-extern int64_t SplitLength;
-extern int64_t SplitLimit;
-extern bool ExtractOn;
-extern bool AppendOn;
+// Set by the Stop button (or closing the window during a transfer), cleared by the transfer
+// when it reacts.
 extern bool StopRequested;
-extern int32_t DiskCount;
+
+// The range a split transfers and the modes of extraction and appending. The window keeps
+// it (the Extract dialog edits it) and hands it to every call; all 0 or false at start-up.
+struct TransferRange {
+  int64_t SplitOffset = 0;  // bytes of the big file skipped first, while ExtractOn
+  int64_t SplitLength = 0;  // bytes a split transfers: the extraction length, else the file
+  bool ExtractOn = false;
+  bool AppendOn = false;
+};
 
 // Result codes of Split and Join.
 inline constexpr int32_t kDone = 0;
@@ -58,11 +62,25 @@ class Convert {
   // name was no longer the one that was read. The pieces are sound all the same.
   bool BigFileKept = false;
 
-  int32_t Split(int32_t ramPercent, int32_t filePercent, const std::string& ending,
-                int32_t pauseMode, bool freeSpace, bool removeSmall, bool removeBig, bool erase,
-                bool cutOn, int32_t cutCode);
-  int32_t Join(int32_t ramPercent, int32_t filePercent, const std::string& ending,
-               int32_t pauseMode, bool removeSmall);
+  // What one Split or Join call asks for.
+  struct Request {
+    int32_t ramPercent = 0;   // of physical memory, the most a block takes
+    int32_t filePercent = 0;  // of the piece, the least a block takes
+    std::string ending;       // between PieceBasePath and the piece number
+    int32_t pauseMode = 2;    // 0 before every piece, 1 on removable media, 2 never
+    bool freeSpace = false;   // pieces sized by the free space of their medium
+    bool removeSmall = false;
+    bool removeBig = false;
+    bool erase = false;
+    bool cutOn = false;
+    int32_t cutCode = -1;
+    TransferRange range{};
+  };
+
+  // A join runs without free space, deleting the big file, erasing and cut-at-character,
+  // whatever the request says.
+  int32_t Split(Request request);
+  int32_t Join(Request request);
 
   // The file of the last call's latest failure and the system's reason for it (empty when it
   // gave none, as for a size that differs). Both empty when the call had no failure.
@@ -86,20 +104,6 @@ class Convert {
   void EraseFiles(const std::string& folder);
 
  private:
-  // What one Split or Join call asked for.
-  struct Request {
-    bool splitting = true;
-    int32_t ramPercent = 0;
-    int32_t filePercent = 0;
-    std::string ending;
-    int32_t pauseMode = 2;
-    bool freeSpace = false;
-    bool removeSmall = false;
-    bool removeBig = false;
-    bool erase = false;
-    bool cutOn = false;
-    int32_t cutCode = -1;
-  };
   // How the call leaves the loop: back to its start, or with a result code.
   struct Exit {
     bool restart = false;
@@ -113,16 +117,43 @@ class Convert {
     platform::FileStamp stamp;
   };
 
-  int32_t Transfer(Request request);
+  // What bounds the blocks of every piece of a run.
+  struct BlockLimits {
+    int64_t bigSize = -1;  // of the big file when splitting; -1 when joining
+    int64_t ramLimit = 0;
+  };
+
+  int32_t Transfer(Request request, bool splitting);
   Exit Attempt(Request& request, bool restarting);
-  bool OpenTarget(bool restarting, const std::string& ending);
+  Exit SplitAttempt(Request& request);
+  Exit JoinAttempt(Request& request, bool restarting);
+
+  // Opening: the big file to split, or the target of a join.
+  Step OpenBigFile(const Request& request);
+  bool OpenTarget(bool restarting, const Request& request);
   // The number of the first planned piece that is the big file itself, 0 when none is.
   int32_t PieceThatIsBigFile(const std::string& ending) const;
   // Whether a file of this identity is one of the pieces.
   bool IsAPiece(const std::optional<platform::FileId>& id, const std::string& ending) const;
   // Whether the path still leads to the very file that was read, unchanged.
   static bool StillTheFileRead(const std::string& path, const platform::FileStamp& stamp);
+  // Before the first piece: the plan has an entry for every piece, the piece list and the
+  // progress bar start afresh.
+  void StartPieces();
+  BlockLimits StartBlocks(int64_t bigSize, int32_t ramPercent);
+  // The sum of PieceSizes[1..n].
+  int64_t SumOfPieces(int32_t n) const;
+
+  // The steps of piece j.
+  // The question before the piece: the next medium after a full one, or a pause.
+  Step AskForMedium(int32_t j, bool pauses);
   void EraseMedium();
+  Step SizeByFreeSpace(int32_t j);
+  Step CreatePiece(int32_t j);
+  // stamp: the piece as it was read, for deleting it later.
+  Step OpenPieceToRead(int32_t j, std::optional<platform::FileStamp>& stamp);
+  // Shows the piece and works out its block size.
+  void PlanPiece(int32_t j, const Request& request, const BlockLimits& limits);
   // done: the bytes of piece j that reached it.
   Step MovePiece(int32_t j, Request& request, int64_t& done);
   Step MoveBlock(int64_t count, Request& request, int64_t& moved);
@@ -133,13 +164,25 @@ class Convert {
   Step WriteBuffer(int64_t count, Request& request, int64_t& put);
   // Ends piece j at size bytes after its medium filled up; the rest goes to the next piece.
   Step EndPieceOnFullMedium(int32_t j, int64_t size, Request& request);
-  // The number of the first planned piece larger than the pieces' medium holds, 0 if none.
+  // Closes piece j and compares its size on disk with the plan.
+  Step CheckPiece(int32_t j);
+
+  // The end of the run.
+  void EndOfRun();
+  // A split into one piece gives the piece the big file's name.
+  Step NameSinglePiece(Request& request);
+  Step CheckTotal(int64_t verified, int64_t expected);
   int32_t PieceTooLargeForMedium(int32_t from, int32_t to) const;
   void NoteFailure(const std::string& path, const platform::Error& error);
   const std::string& ReadPath() const;
   const std::string& WritePath() const;
   // Called with the result of every read and write (negative: failed).
-  Step AskRetry(int64_t result, bool wasRead, int32_t& ramPercent, int32_t& filePercent);
+  Step AskRetry(int64_t result, bool wasRead, Request& request);
+  // Asks whether to try again with smaller blocks after a read, or a write, failed; also
+  // after a step that stands for one (seeking the big file, cutting or flushing the output).
+  Step RetryAfterFailedRead(Request& request);
+  Step RetryAfterFailedWrite(Request& request);
+  Step AskToRetry(int captionText, Request& request);
   Step StopCheck();
   // Releases the buffer, closes the files, resets the progress bar; returns the code.
   int32_t EndWith(int32_t code);
@@ -165,20 +208,21 @@ class Convert {
   platform::File* readHandle_ = nullptr;
   platform::File* writeHandle_ = nullptr;
   TransferBuffer buffer_;
-  int64_t bytesMoved_ = 0;
+  int64_t bytesMoved_ = 0;  // the count of the latest read or write, as it reported it
   Failure lastFailure_;
-  bool mediumFull_ = false;     // the latest write met "no space" or "file too large"
-  bool askNextMedium_ = false;  // the piece before filled its medium
-  float scale_ = 0;
   int64_t writtenThisRun_ = 0;
   int64_t stillToPlace_ = 0;
-  bool copyWorks_ = true;
   std::optional<platform::FileId> bigId_;
   std::optional<platform::FileStamp> bigStamp_;
-  bool flushing_ = false;
   int64_t startedTo_ = 0;  // writeback of the output started up to here
   int64_t waitedTo_ = 0;   // and known to be on the medium up to here
   int64_t initialTargetSize_ = -1;
+  float scale_ = 0;
+  bool splitting_ = false;
+  bool mediumFull_ = false;     // the latest write met "no space" or "file too large"
+  bool askNextMedium_ = false;  // the piece before filled its medium
+  bool copyWorks_ = true;
+  bool flushing_ = false;
   bool erasedThisCall_ = false;
   bool eraseRefused_ = false;
   std::vector<JoinedPiece> joinedPieces_;

@@ -61,16 +61,27 @@ const std::string& Convert::WritePath() const {
   return writeHandle_ == &bigHandle_ ? BigFilePath : CurrentPiecePath;
 }
 
-Convert::Step Convert::AskRetry(int64_t result, bool wasRead, int32_t& ramPercent,
-                                int32_t& filePercent) {
+Convert::Step Convert::AskRetry(int64_t result, bool wasRead, Request& request) {
   if (result >= 0) return std::nullopt;
-  const Answer answer = Window().DetailedMessageBox(
-      Text(238), Text(wasRead ? 236 : 237), Buttons::YesNo, Icon::Exclamation, LastFailureDetail());
+  return wasRead ? RetryAfterFailedRead(request) : RetryAfterFailedWrite(request);
+}
+
+Convert::Step Convert::RetryAfterFailedRead(Request& request) {
+  return AskToRetry(236, request);
+}
+
+Convert::Step Convert::RetryAfterFailedWrite(Request& request) {
+  return AskToRetry(237, request);
+}
+
+Convert::Step Convert::AskToRetry(int captionText, Request& request) {
+  const Answer answer = Window().DetailedMessageBox(Text(238), Text(captionText), Buttons::YesNo,
+                                                    Icon::Exclamation, LastFailureDetail());
   buffer_.Release();
   pieceHandle_.Close();
   bigHandle_.Close();
-  ramPercent /= 2;
-  filePercent /= 2;
+  request.ramPercent /= 2;
+  request.filePercent /= 2;
   if (answer == Answer::Yes) return Exit{true, 0};
   Window().SelectPieceLine(-1);
   Window().SetProgress(0);
@@ -102,12 +113,15 @@ bool Convert::IsAPiece(const std::optional<platform::FileId>& id, const std::str
   return false;
 }
 
-bool Convert::OpenTarget(bool restarting, const std::string& ending) {
+bool Convert::OpenTarget(bool restarting, const Request& request) {
+  // Nothing is opened for writing when the target is one of the pieces.
+  if (IsAPiece(platform::IdentityOf(BigFilePath), request.ending)) return false;
+  const bool appending = request.range.AppendOn;
   platform::Error error;
   // A restart appends again from the size the target had when the call began, so no byte
   // is appended twice.
-  if (AppendOn && !restarting) initialTargetSize_ = FileSize(BigFilePath);
-  const bool ontoExisting = AppendOn && initialTargetSize_ >= 0;
+  if (appending && !restarting) initialTargetSize_ = FileSize(BigFilePath);
+  const bool ontoExisting = appending && initialTargetSize_ >= 0;
   bigHandle_ = ontoExisting ? platform::File::OpenWriteExisting(BigFilePath, &error)
                             : platform::File::OpenOutput(BigFilePath, &error);
   if (!bigHandle_.IsOpen()) {
@@ -116,17 +130,18 @@ bool Convert::OpenTarget(bool restarting, const std::string& ending) {
   }
   // The name was checked before, but another program may have put a piece under it since:
   // the file now open is what counts, and it is emptied only after this check.
-  if (IsAPiece(bigHandle_.Identity(), ending)) {
+  if (IsAPiece(bigHandle_.Identity(), request.ending)) {
     bigHandle_.Close();
     return false;
   }
-  if (AppendOn) OldTargetSize = ontoExisting ? initialTargetSize_ : 0;
+  if (appending) OldTargetSize = ontoExisting ? initialTargetSize_ : 0;
   const bool cut = ontoExisting ? !restarting || bigHandle_.Truncate(initialTargetSize_, &error)
                                 : bigHandle_.Empty(&error);
   if (!cut) {
     NoteFailure(BigFilePath, error);
     bigHandle_.Close();
   }
+  writeHandle_ = &bigHandle_;
   return bigHandle_.IsOpen();
 }
 
@@ -151,14 +166,14 @@ Convert::Step Convert::EndPieceOnFullMedium(int32_t j, int64_t size, Request& re
   platform::Error error;
   if (!pieceHandle_.Truncate(size, &error)) {
     NoteFailure(CurrentPiecePath, error);
-    return AskRetry(-1, false, request.ramPercent, request.filePercent);
+    return RetryAfterFailedWrite(request);
   }
   // The bytes read beyond the piece's end are read again for the next piece.
-  const int64_t start = (ExtractOn ? SplitOffset : 0) +
-                        std::accumulate(PieceSizes.begin() + 1, PieceSizes.begin() + j, int64_t{0});
+  const TransferRange& range = request.range;
+  const int64_t start = (range.ExtractOn ? range.SplitOffset : 0) + SumOfPieces(j - 1);
   if (!bigHandle_.SeekFromStart(start + size, &error)) {
     NoteFailure(BigFilePath, error);
-    return AskRetry(-1, true, request.ramPercent, request.filePercent);
+    return RetryAfterFailedRead(request);
   }
   // The piece list shows the sizes the pieces really got.
   if (!request.cutOn) {
@@ -202,9 +217,9 @@ void Convert::DeleteJoinedPieces() {
 Convert::Step Convert::FlushFolder(Request& request) {
   if (!flushing_ && !askNextMedium_) return std::nullopt;
   // The new names are durable too before anything is deleted or a medium leaves.
-  const std::string folder = FolderOf(request.splitting ? PieceBasePath : BigFilePath);
-  const bool flushed = platform::FlushFolder(folder);
-  return AskRetry(flushed ? 0 : -1, false, request.ramPercent, request.filePercent);
+  const std::string folder = FolderOf(splitting_ ? PieceBasePath : BigFilePath);
+  if (platform::FlushFolder(folder)) return std::nullopt;
+  return RetryAfterFailedWrite(request);
 }
 
 void Convert::DeleteBigFile() {
@@ -221,182 +236,55 @@ void Convert::DeleteBigFile() {
 }
 
 Convert::Exit Convert::Attempt(Request& request, bool restarting) {
-  TransferWindow& window = Window();
-  const bool splitting = request.splitting;
-  platform::Error error;
   bigId_.reset();
   bigStamp_.reset();
   joinedPieces_.clear();
   lastFailure_ = {};
+  return splitting_ ? SplitAttempt(request) : JoinAttempt(request, restarting);
+}
 
-  if (splitting) {
-    bigHandle_ = platform::File::OpenRead(BigFilePath, &error);
-    if (!bigHandle_.IsOpen()) {
-      NoteFailure(BigFilePath, error);
-      return {false, kBigFileUnreadable};
-    }
-    bigId_ = bigHandle_.Identity();
-    bigStamp_ = bigHandle_.Stamp();
-    readHandle_ = &bigHandle_;
-    // Nothing is written when a planned piece is the big file itself.
-    if (!request.freeSpace) {
-      if (const int32_t clash = PieceThatIsBigFile(request.ending)) {
-        return {false, EndWith(clash)};
-      }
-      // Nor when the medium cannot hold a planned piece: it would fail only after the pieces
-      // before it were written.
-      if (const int32_t large = PieceTooLargeForMedium(1, PieceCount)) {
-        NoteFailure(PieceName(PieceBasePath, request.ending, large), {EFBIG, {}});
-        return {false, EndWith(kPieceTooLarge)};
-      }
-    }
-  } else {
-    // Nothing is opened for writing when the target is one of the pieces.
-    if (IsAPiece(platform::IdentityOf(BigFilePath), request.ending)) {
-      return {false, kTargetUnwritable};
-    }
-    if (!OpenTarget(restarting, request.ending)) return {false, kTargetUnwritable};
-    writeHandle_ = &bigHandle_;
-  }
+Convert::Exit Convert::SplitAttempt(Request& request) {
+  const TransferRange& range = request.range;
+  if (Step step = OpenBigFile(request)) return *step;
 
   // A split always asks: pieces on removable media are flushed before success is reported.
-  const bool removable = (splitting || request.pauseMode == 1) && IsRemovableDrive(PieceBasePath);
+  const bool removable = IsRemovableDrive(PieceBasePath);
   const bool pauses = PausesBeforePieces(request.pauseMode, removable);
-  flushing_ = FlushesAsItWrites(splitting, pauses, splitting && removable,
-                                splitting && request.removeBig && !ExtractOn,
-                                !splitting && request.removeSmall);
-
-  if (PieceCount < 0) PieceCount = 0;
-  const bool freeSpace = splitting && request.freeSpace;
-  if (freeSpace) {
-    stillToPlace_ = SplitLength;
+  flushing_ =
+      FlushesAsItWrites(true, pauses, removable, request.removeBig && !range.ExtractOn, false);
+  if (request.freeSpace) {
+    stillToPlace_ = range.SplitLength;
     PieceCount = 1;
     PieceSizes.assign(2, 0);
     FreeDrive = DriveOf(PieceBasePath);
   }
-  if (PieceSizes.size() < static_cast<size_t>(PieceCount) + 1) {
-    PieceSizes.resize(static_cast<size_t>(PieceCount) + 1, 0);
-  }
-
-  window.ClearPieceList();
-  window.SetProgressRange(0, kProgressMaximum);
-  window.SetProgress(0);
-  scale_ = 0;
-  if (splitting) {
-    SetScale(SplitLength, kProgressMaximum);
-  } else if (!pauses) {
-    SetScale(
-        std::accumulate(PieceSizes.begin() + 1, PieceSizes.begin() + 1 + PieceCount, int64_t{0}),
-        kProgressMaximum);
-  }
-
-  if (splitting && ExtractOn && !bigHandle_.SeekFromStart(SplitOffset, &error)) {
+  StartPieces();
+  SetScale(range.SplitLength, kProgressMaximum);
+  platform::Error error;
+  if (range.ExtractOn && !bigHandle_.SeekFromStart(range.SplitOffset, &error)) {
     NoteFailure(BigFilePath, error);
     return {false, EndWith(kBigFileUnreadable)};
   }
-  if (!splitting && AppendOn && !bigHandle_.SeekFromStart(OldTargetSize, &error)) {
-    NoteFailure(BigFilePath, error);
-    return {false, EndWith(kTargetUnwritable)};
-  }
-  if (!splitting) BeginOutput();
+  const BlockLimits limits = StartBlocks(FileSize(BigFilePath), request.ramPercent);
 
-  writtenThisRun_ = 0;
   int64_t verified = 0;
-  buffer_.Release();
-  const int64_t bigSize = splitting ? FileSize(BigFilePath) : -1;
-  const int64_t ramLimit = RamLimit(request.ramPercent, platform::PhysicalMemory());
-
-  mediumFull_ = false;
-  askNextMedium_ = false;
   for (int32_t j = 1; j <= PieceCount; ++j) {
-    if (askNextMedium_) {
-      // The medium is full, whatever free space it still reports (ext4 keeps a few KiB it
-      // will not give to a file). Asked before erasing, which must meet the next medium.
-      askNextMedium_ = false;
-      const Answer answer =
-          window.DetailedMessageBox(Text(198) + Text(62) + NumberText(j) + "?", Text(63),
-                                    Buttons::YesNo, Icon::Exclamation, LastFailureDetail());
-      if (answer != Answer::Yes) return {false, EndWith(kNotAllMedia)};
-      lastFailure_ = {};
-      window.RepaintMainWindow();
-    } else if (pauses) {
-      const Answer answer = window.MessageBox(Text(62) + NumberText(j) + "?", Text(63),
-                                              Buttons::YesNo, Icon::Question);
-      if (answer != Answer::Yes) return {false, EndWith(kNotAllMedia)};
-      window.RepaintMainWindow();
-    }
-
-    if (splitting && ErasesBeforePiece(request.erase, removable, pauses, erasedThisCall_)) {
+    if (Step step = AskForMedium(j, pauses)) return *step;
+    if (ErasesBeforePiece(request.erase, removable, pauses, erasedThisCall_)) {
       EraseMedium();
       erasedThisCall_ = true;
     }
-
-    if (freeSpace) {
-      while (FreeSpace(FreeDrive) <= 0) {
-        const Answer answer = window.MessageBox(Text(198) + Text(62) + NumberText(j) + "?",
-                                                Text(63), Buttons::YesNo, Icon::Exclamation);
-        if (answer != Answer::Yes) return {false, EndWith(kNotAllMedia)};
-      }
-      int64_t free = FreeSpace(FreeDrive);
-      // FAT holds no file of 4 GiB or more, however much room is left.
-      const int64_t largest = LargestFile(PieceBasePath);
-      if (largest >= 0 && free > largest) free = largest;
-      if (free < stillToPlace_) {
-        PieceSizes[j] = free;
-        stillToPlace_ -= free;
-        ++PieceCount;
-        PieceSizes.resize(static_cast<size_t>(PieceCount) + 1, 0);
-      } else {
-        PieceSizes[j] = stillToPlace_;
-        stillToPlace_ = 0;
-      }
+    if (request.freeSpace) {
+      if (Step step = SizeByFreeSpace(j)) return *step;
     }
-
     CurrentPiecePath = PieceName(PieceBasePath, request.ending, j);
     // With pauses each piece meets a medium of its own, known only now.
-    if (splitting && pauses && !freeSpace && PieceTooLargeForMedium(j, j) != 0) {
+    if (pauses && !request.freeSpace && PieceTooLargeForMedium(j, j) != 0) {
       NoteFailure(CurrentPiecePath, {EFBIG, {}});
       return {false, EndWith(kPieceTooLarge)};
     }
-    if (splitting) {
-      pieceHandle_ = platform::File::OpenOutput(CurrentPiecePath, &error);
-      writeHandle_ = &pieceHandle_;
-      // Whatever the name led to before, the file now open is what gets emptied: it must not
-      // be the big file (a link to it, or moved there meanwhile).
-      if (pieceHandle_.IsOpen() && bigId_ && pieceHandle_.Identity() == bigId_) {
-        return {false, EndWith(j)};
-      }
-      if (pieceHandle_.IsOpen() && !pieceHandle_.Empty(&error)) pieceHandle_.Close();
-      if (pieceHandle_.IsOpen()) BeginOutput();
-    } else {
-      if (pauses) {
-        PieceSizes[j] = FileSize(CurrentPiecePath);
-        const int64_t total =
-            std::accumulate(PieceSizes.begin() + 1, PieceSizes.begin() + 1 + j, int64_t{0});
-        SetScale(total,
-                 PieceCount > j ? kProgressMaximum * j / (PieceCount - 0.5) : kProgressMaximum);
-      }
-      pieceHandle_ = platform::File::OpenRead(CurrentPiecePath, &error);
-      readHandle_ = &pieceHandle_;
-    }
-    if (!pieceHandle_.IsOpen()) {
-      NoteFailure(CurrentPiecePath, error);
-      return {false, EndWith(j)};
-    }
-    const auto pieceId = pieceHandle_.Identity();
-    const auto pieceStamp = pieceHandle_.Stamp();
-    // A piece that only appeared after the check (the next medium) may still be the target.
-    if (!splitting && pieceId && pieceId == bigHandle_.Identity()) {
-      return {false, EndWith(kTargetUnwritable)};
-    }
-
-    window.SetStatus(0, FileNamePart(CurrentPiecePath));
-    if (!(splitting && request.cutOn)) ListPieceSize(j);
-
-    BlockPlan = PlanBlock(
-        {PieceSizes[j], request.filePercent, splitting && request.cutOn, bigSize, ramLimit});
-    BlockSize = static_cast<int32_t>(buffer_.Ensure(BlockPlan));
-
+    if (Step step = CreatePiece(j)) return *step;
+    PlanPiece(j, request, limits);
     int64_t done = 0;
     if (Step step = MovePiece(j, request, done)) return *step;
     if (mediumFull_) {
@@ -411,58 +299,238 @@ Convert::Exit Convert::Attempt(Request& request, bool restarting) {
     }
     // Before the next medium is asked for, and before anything is deleted, the piece is there;
     // a medium that may leave after this piece takes the piece's name with it too.
-    if (splitting && (flushing_ || askNextMedium_)) {
+    if (flushing_ || askNextMedium_) {
       if (Step step = FlushOutput(request)) return *step;
     }
-    if (splitting && (pauses || askNextMedium_)) {
+    if (pauses || askNextMedium_) {
       if (Step step = FlushFolder(request)) return *step;
     }
-
-    pieceHandle_.Close();
-    if (FileSize(CurrentPiecePath) != PieceSizes[j]) {
-      NoteFailure(CurrentPiecePath, {});
-      return {false, EndWith(kSizeMismatch)};
-    }
+    if (Step step = CheckPiece(j)) return *step;
     verified += PieceSizes[j];
-    if (splitting && request.cutOn) ListPieceSize(j);
-    if (!splitting && request.removeSmall && pieceStamp) {
-      joinedPieces_.push_back({CurrentPiecePath, *pieceStamp});
-    }
+    if (request.cutOn) ListPieceSize(j);
   }
-  if (!splitting && flushing_) {
+
+  EndOfRun();
+  // An extract is not a copy of the big file: it keeps its piece name, wherever it is.
+  if (PieceCount == 1 && !range.ExtractOn) {
+    if (Step step = NameSinglePiece(request)) return *step;
+  }
+  if (Step step = FlushFolder(request)) return *step;
+  const int64_t expected = range.ExtractOn ? range.SplitLength : FileSize(BigFilePath);
+  if (Step step = CheckTotal(verified, expected)) return *step;
+  if (request.removeBig && !range.ExtractOn) DeleteBigFile();
+  return {false, kDone};
+}
+
+Convert::Exit Convert::JoinAttempt(Request& request, bool restarting) {
+  const bool appending = request.range.AppendOn;
+  if (!OpenTarget(restarting, request)) return {false, kTargetUnwritable};
+
+  const bool removable = request.pauseMode == 1 && IsRemovableDrive(PieceBasePath);
+  const bool pauses = PausesBeforePieces(request.pauseMode, removable);
+  flushing_ = FlushesAsItWrites(false, pauses, false, false, request.removeSmall);
+  StartPieces();
+  // With pauses the pieces' sizes, and so the bar's scale, are known one piece at a time.
+  if (!pauses) SetScale(SumOfPieces(PieceCount), kProgressMaximum);
+  platform::Error error;
+  if (appending && !bigHandle_.SeekFromStart(OldTargetSize, &error)) {
+    NoteFailure(BigFilePath, error);
+    return {false, EndWith(kTargetUnwritable)};
+  }
+  BeginOutput();
+  const BlockLimits limits = StartBlocks(-1, request.ramPercent);
+
+  int64_t verified = 0;
+  for (int32_t j = 1; j <= PieceCount; ++j) {
+    if (Step step = AskForMedium(j, pauses)) return *step;
+    CurrentPiecePath = PieceName(PieceBasePath, request.ending, j);
+    if (pauses) {
+      PieceSizes[j] = FileSize(CurrentPiecePath);
+      SetScale(SumOfPieces(j),
+               PieceCount > j ? kProgressMaximum * j / (PieceCount - 0.5) : kProgressMaximum);
+    }
+    std::optional<platform::FileStamp> stamp;
+    if (Step step = OpenPieceToRead(j, stamp)) return *step;
+    PlanPiece(j, request, limits);
+    int64_t done = 0;
+    if (Step step = MovePiece(j, request, done)) return *step;
+    if (Step step = CheckPiece(j)) return *step;
+    verified += PieceSizes[j];
+    if (request.removeSmall && stamp) joinedPieces_.push_back({CurrentPiecePath, *stamp});
+  }
+  if (flushing_) {
     if (Step step = FlushOutput(request)) return *step;
   }
 
+  EndOfRun();
+  if (appending) verified += OldTargetSize;
+  if (Step step = FlushFolder(request)) return *step;
+  if (Step step = CheckTotal(verified, FileSize(BigFilePath))) return *step;
+  // Pieces go only now that the whole target is verified: a failure or a retry never leaves
+  // deleted pieces behind a partial target.
+  if (request.removeSmall) DeleteJoinedPieces();
+  return {false, kDone};
+}
+
+Convert::Step Convert::OpenBigFile(const Request& request) {
+  platform::Error error;
+  bigHandle_ = platform::File::OpenRead(BigFilePath, &error);
+  if (!bigHandle_.IsOpen()) {
+    NoteFailure(BigFilePath, error);
+    return Exit{false, kBigFileUnreadable};
+  }
+  bigId_ = bigHandle_.Identity();
+  bigStamp_ = bigHandle_.Stamp();
+  readHandle_ = &bigHandle_;
+  if (request.freeSpace) return std::nullopt;
+  // Nothing is written when a planned piece is the big file itself.
+  if (const int32_t clash = PieceThatIsBigFile(request.ending)) return Exit{false, EndWith(clash)};
+  // Nor when the medium cannot hold a planned piece: it would fail only after the pieces
+  // before it were written.
+  if (const int32_t large = PieceTooLargeForMedium(1, PieceCount)) {
+    NoteFailure(PieceName(PieceBasePath, request.ending, large), {EFBIG, {}});
+    return Exit{false, EndWith(kPieceTooLarge)};
+  }
+  return std::nullopt;
+}
+
+void Convert::StartPieces() {
+  if (PieceCount < 0) PieceCount = 0;
+  if (PieceSizes.size() < static_cast<size_t>(PieceCount) + 1) {
+    PieceSizes.resize(static_cast<size_t>(PieceCount) + 1, 0);
+  }
+  TransferWindow& window = Window();
+  window.ClearPieceList();
+  window.SetProgressRange(0, kProgressMaximum);
+  window.SetProgress(0);
+  scale_ = 0;
+}
+
+Convert::BlockLimits Convert::StartBlocks(int64_t bigSize, int32_t ramPercent) {
+  writtenThisRun_ = 0;
+  buffer_.Release();
+  mediumFull_ = false;
+  askNextMedium_ = false;
+  return {bigSize, RamLimit(ramPercent, platform::PhysicalMemory())};
+}
+
+int64_t Convert::SumOfPieces(int32_t n) const {
+  return std::accumulate(PieceSizes.begin() + 1, PieceSizes.begin() + 1 + n, int64_t{0});
+}
+
+Convert::Step Convert::AskForMedium(int32_t j, bool pauses) {
+  TransferWindow& window = Window();
+  if (askNextMedium_) {
+    // The medium is full, whatever free space it still reports (ext4 keeps a few KiB it
+    // will not give to a file). Asked before erasing, which must meet the next medium.
+    askNextMedium_ = false;
+    const Answer answer =
+        window.DetailedMessageBox(Text(198) + Text(62) + NumberText(j) + "?", Text(63),
+                                  Buttons::YesNo, Icon::Exclamation, LastFailureDetail());
+    if (answer != Answer::Yes) return Exit{false, EndWith(kNotAllMedia)};
+    lastFailure_ = {};
+    window.RepaintMainWindow();
+  } else if (pauses) {
+    const Answer answer =
+        window.MessageBox(Text(62) + NumberText(j) + "?", Text(63), Buttons::YesNo, Icon::Question);
+    if (answer != Answer::Yes) return Exit{false, EndWith(kNotAllMedia)};
+    window.RepaintMainWindow();
+  }
+  return std::nullopt;
+}
+
+Convert::Step Convert::SizeByFreeSpace(int32_t j) {
+  while (FreeSpace(FreeDrive) <= 0) {
+    const Answer answer = Window().MessageBox(Text(198) + Text(62) + NumberText(j) + "?", Text(63),
+                                              Buttons::YesNo, Icon::Exclamation);
+    if (answer != Answer::Yes) return Exit{false, EndWith(kNotAllMedia)};
+  }
+  int64_t free = FreeSpace(FreeDrive);
+  // FAT holds no file of 4 GiB or more, however much room is left.
+  const int64_t largest = LargestFile(PieceBasePath);
+  if (largest >= 0 && free > largest) free = largest;
+  if (free < stillToPlace_) {
+    PieceSizes[j] = free;
+    stillToPlace_ -= free;
+    ++PieceCount;
+    PieceSizes.resize(static_cast<size_t>(PieceCount) + 1, 0);
+  } else {
+    PieceSizes[j] = stillToPlace_;
+    stillToPlace_ = 0;
+  }
+  return std::nullopt;
+}
+
+Convert::Step Convert::CreatePiece(int32_t j) {
+  platform::Error error;
+  pieceHandle_ = platform::File::OpenOutput(CurrentPiecePath, &error);
+  writeHandle_ = &pieceHandle_;
+  // Whatever the name led to before, the file now open is what gets emptied: it must not
+  // be the big file (a link to it, or moved there meanwhile).
+  if (pieceHandle_.IsOpen() && bigId_ && pieceHandle_.Identity() == bigId_) {
+    return Exit{false, EndWith(j)};
+  }
+  if (pieceHandle_.IsOpen() && !pieceHandle_.Empty(&error)) pieceHandle_.Close();
+  if (!pieceHandle_.IsOpen()) {
+    NoteFailure(CurrentPiecePath, error);
+    return Exit{false, EndWith(j)};
+  }
+  BeginOutput();
+  return std::nullopt;
+}
+
+Convert::Step Convert::OpenPieceToRead(int32_t j, std::optional<platform::FileStamp>& stamp) {
+  platform::Error error;
+  pieceHandle_ = platform::File::OpenRead(CurrentPiecePath, &error);
+  readHandle_ = &pieceHandle_;
+  if (!pieceHandle_.IsOpen()) {
+    NoteFailure(CurrentPiecePath, error);
+    return Exit{false, EndWith(j)};
+  }
+  // A piece that only appeared after the check (the next medium) may still be the target.
+  const auto pieceId = pieceHandle_.Identity();
+  if (pieceId && pieceId == bigHandle_.Identity()) return Exit{false, EndWith(kTargetUnwritable)};
+  stamp = pieceHandle_.Stamp();
+  return std::nullopt;
+}
+
+void Convert::PlanPiece(int32_t j, const Request& request, const BlockLimits& limits) {
+  Window().SetStatus(0, FileNamePart(CurrentPiecePath));
+  // A piece cut at a character is listed once its size is known.
+  if (!request.cutOn) ListPieceSize(j);
+  BlockPlan = PlanBlock(
+      {PieceSizes[j], request.filePercent, request.cutOn, limits.bigSize, limits.ramLimit});
+  BlockSize = static_cast<int32_t>(buffer_.Ensure(BlockPlan));
+}
+
+Convert::Step Convert::CheckPiece(int32_t j) {
+  pieceHandle_.Close();
+  if (FileSize(CurrentPiecePath) == PieceSizes[j]) return std::nullopt;
+  NoteFailure(CurrentPiecePath, {});
+  return Exit{false, EndWith(kSizeMismatch)};
+}
+
+void Convert::EndOfRun() {
+  TransferWindow& window = Window();
   window.SelectPieceLine(-1);
   bigHandle_.Close();
   window.SetProgress(0);
   buffer_.Release();
+}
 
-  if (!splitting && AppendOn) verified += OldTargetSize;
-
-  // An extract is not a copy of the big file: it keeps its piece name, wherever it is.
-  if (splitting && PieceCount == 1 && !ExtractOn) {
-    if (BigFilePath == PieceBasePath) {
-      platform::DeleteFile(CurrentPiecePath);
-      return {false, kSinglePiece};
-    }
-    if (platform::RenameNoReplace(CurrentPiecePath, PieceBasePath)) {
-      if (Step step = FlushFolder(request)) return *step;
-      return {false, kSinglePiece};
-    }
+Convert::Step Convert::NameSinglePiece(Request& request) {
+  if (BigFilePath == PieceBasePath) {
+    platform::DeleteFile(CurrentPiecePath);
+    return Exit{false, kSinglePiece};
   }
+  // A file of that name stays; the piece then keeps its numbered name.
+  if (!platform::RenameNoReplace(CurrentPiecePath, PieceBasePath)) return std::nullopt;
+  if (Step step = FlushFolder(request)) return step;
+  return Exit{false, kSinglePiece};
+}
 
-  if (Step step = FlushFolder(request)) return *step;
-
-  const int64_t expected = splitting && ExtractOn ? SplitLength : FileSize(BigFilePath);
-  if (verified != expected) {
-    NoteFailure(BigFilePath, {});
-    return {false, kSizeMismatch};
-  }
-
-  if (splitting && request.removeBig && !ExtractOn) DeleteBigFile();
-  // Pieces go only now that the whole target is verified: a failure or a retry never leaves
-  // deleted pieces behind a partial target.
-  if (!splitting && request.removeSmall) DeleteJoinedPieces();
-  return {false, kDone};
+Convert::Step Convert::CheckTotal(int64_t verified, int64_t expected) {
+  if (verified == expected) return std::nullopt;
+  NoteFailure(BigFilePath, {});
+  return Exit{false, kSizeMismatch};
 }

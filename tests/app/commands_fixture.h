@@ -17,7 +17,6 @@ class CommandsTest : public MainWindowTest {
  protected:
   void SetUp() override {
     MainWindowTest::SetUp();
-    DiskCount = 0;
     platform::seam::OverrideRemovable(
         [](const std::string&) { return std::optional<bool>(false); });
     platform::ChangeWorkingDirectory(Dir());
@@ -25,8 +24,6 @@ class CommandsTest : public MainWindowTest {
   void TearDown() override {
     MainWindowTest::TearDown();
     platform::seam::Reset();
-    DiskCount = 0;
-    ExtractOn = false;
     StopRequested = false;
   }
 

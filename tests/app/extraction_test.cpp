@@ -35,7 +35,7 @@ TEST_F(Extraction, EmptyExtractionMakesNoPlanAndSwitchingItOffPlansTheWholeFileA
 
   ThroughMenu<TfrmExtract>(w.Extract, Extracting("0", "0"));
   EXPECT_TRUE(w.Extract->isChecked());
-  EXPECT_TRUE(ExtractOn);
+  EXPECT_TRUE(Peer().Range().ExtractOn);
   EXPECT_EQ(convert.BigFileBytes, 0);
   EXPECT_TRUE(PieceLines().empty());
   EXPECT_EQ(convert.PieceCount, 0);
@@ -45,7 +45,7 @@ TEST_F(Extraction, EmptyExtractionMakesNoPlanAndSwitchingItOffPlansTheWholeFileA
   // The boxes still hold the empty range; the file is whole again all the same.
   ThroughMenu<TfrmExtract>(w.Extract, NotExtracting());
   EXPECT_FALSE(w.Extract->isChecked());
-  EXPECT_FALSE(ExtractOn);
+  EXPECT_FALSE(Peer().Range().ExtractOn);
   EXPECT_EQ(convert.BigFileBytes, 1000);
   EXPECT_EQ(PieceLines(), (std::vector<int64_t>{300, 300, 300, 100}));
   EXPECT_TRUE(w.DoSplit->isEnabled());
@@ -66,7 +66,7 @@ TEST_F(Extraction, ExtractedRangeIsPlannedAndSplit) {
   EXPECT_EQ(Joined(Path("big.bin"), 2), ReadWholeFile(big).substr(100, 500));
   EXPECT_FALSE(Exists(PieceName(Path("big.bin"), kDefaultEnding, 3)));
   // Extraction stays on for the next split, and the file is still there.
-  EXPECT_TRUE(ExtractOn);
+  EXPECT_TRUE(Peer().Range().ExtractOn);
   EXPECT_TRUE(w.Extract->isChecked());
   EXPECT_TRUE(Exists(big));
 }
@@ -81,8 +81,8 @@ TEST_F(Extraction, CancelOrAppendingAloneKeepsTheWholeFilePlanned) {
     extract.rbAppend->click();
     return Click(extract, extract.BitBtn2);
   });
-  EXPECT_FALSE(ExtractOn);
-  EXPECT_FALSE(AppendOn);
+  EXPECT_FALSE(Peer().Range().ExtractOn);
+  EXPECT_FALSE(Peer().Range().AppendOn);
   EXPECT_FALSE(w.Extract->isChecked());
   EXPECT_EQ(PieceLines(), (std::vector<int64_t>{300, 300, 300, 100}));
 
@@ -90,8 +90,8 @@ TEST_F(Extraction, CancelOrAppendingAloneKeepsTheWholeFilePlanned) {
     extract.rbAppend->click();
     return Click(extract, extract.BitBtn1);
   });
-  EXPECT_TRUE(AppendOn);
-  EXPECT_FALSE(ExtractOn);
+  EXPECT_TRUE(Peer().Range().AppendOn);
+  EXPECT_FALSE(Peer().Range().ExtractOn);
   EXPECT_TRUE(w.Extract->isChecked());
   EXPECT_EQ(convert.BigFileBytes, 1000);
   EXPECT_EQ(PieceLines(), (std::vector<int64_t>{300, 300, 300, 100}));
@@ -100,7 +100,7 @@ TEST_F(Extraction, CancelOrAppendingAloneKeepsTheWholeFilePlanned) {
 TEST_F(Extraction, NothingIsPlannedWithoutABigFile) {
   TMain& w = Started(300);
   // The range a restored file leaves behind; the window is not ready to split it.
-  SplitLength = SplitLimit = 1000;
+  Peer().Range().SplitLength = Peer().SplitLimit() = 1000;
   ThroughMenu<TfrmExtract>(w.Extract, Extracting("0", "400"));
   EXPECT_TRUE(w.Extract->isChecked());
   EXPECT_TRUE(PieceLines().empty());
@@ -127,8 +127,8 @@ TEST_P(ExitNotices, ExitTellsThatExtractionAndAppendingAreOff) {
   EXPECT_EQ(dialogs.messages[0].text, TextIn(language, 180));
   EXPECT_EQ(dialogs.messages[1].text, TextIn(language, 183));
   EXPECT_EQ(dialogs.messages[0].caption, "Slivver");
-  EXPECT_FALSE(ExtractOn);
-  EXPECT_FALSE(AppendOn);
+  EXPECT_FALSE(Peer().Range().ExtractOn);
+  EXPECT_FALSE(Peer().Range().AppendOn);
   EXPECT_TRUE(w.IsTerminating());
 }
 

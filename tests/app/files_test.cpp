@@ -35,8 +35,8 @@ TEST_F(Files, ChoosingSeveralBigFilesPlansTheFirstAndTakesTheFolder) {
   EXPECT_EQ(Peer().SelectedFileSizes(), (std::vector<int64_t>{2500, 700, 4000}));
   EXPECT_EQ(convert.BigFilePath, c);
   EXPECT_EQ(convert.BigFileBytes, 2500);
-  EXPECT_EQ(SplitLength, 2500);
-  EXPECT_EQ(SplitLimit, 2500);
+  EXPECT_EQ(Peer().Range().SplitLength, 2500);
+  EXPECT_EQ(Peer().SplitLimit(), 2500);
   EXPECT_EQ(w.BigFileName->text().toStdString(), c);
   EXPECT_EQ(PieceLines(), (std::vector<int64_t>{1000, 1000, 500}));
 
@@ -180,7 +180,7 @@ TEST_F(Files, PausingAsksForTheNumberInsteadOfReadingTheDisk) {
   });
   ChooseFirstPieces({Path("m.bin.Slivved_1")});
 
-  EXPECT_EQ(DiskCount, 3);
+  EXPECT_EQ(Peer().DiskCount(), 3);
   EXPECT_EQ(convert.PieceCount, 3);
   EXPECT_EQ(convert.PieceSizes, (std::vector<int64_t>{0, 0, 0, 0}));
   EXPECT_EQ(convert.BigFileBytes, 0);

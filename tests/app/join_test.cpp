@@ -72,7 +72,7 @@ TEST_F(Join, SeriesAreRestoredIntoTheBigFilesFolder) {
     const std::string last = restored + (c.series == 2 ? "/song.ogg" : "/movie.avi");
     EXPECT_EQ(convert.BigFilePath, last);
     EXPECT_EQ(convert.BigFileBytes, c.series == 2 ? 2000 : 3500);
-    EXPECT_EQ(SplitLength, convert.BigFileBytes);
+    EXPECT_EQ(Peer().Range().SplitLength, convert.BigFileBytes);
     EXPECT_EQ(w.BigFileName->text().toStdString(), last);
     EXPECT_FALSE(w.DoJoin->isEnabled());
     EXPECT_FALSE(w.FindPlaceToBigFile->isEnabled());

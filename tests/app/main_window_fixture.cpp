@@ -10,8 +10,6 @@ void MainWindowTest::SetUp() {
   TempDirTest::SetUp();
   CurrentLanguage = 0;
   RunResult = 0;
-  ExtractOn = false;
-  AppendOn = false;
   StopRequested = false;
   SetScreenCursor(Qt::ArrowCursor);
 }

@@ -21,21 +21,10 @@ inline void PasteOver(QLineEdit* box, const QString& text) {
   box->insert(text);
 }
 
-// A window started in the test's folder, with the transfer range reset around each test and
-// helpers that open a dialog through the menu and work its widgets.
+// A window started in the test's folder, with helpers that open a dialog through the menu
+// and work its widgets.
 class OptionsTest : public CommandsTest {
  protected:
-  void SetUp() override {
-    CommandsTest::SetUp();
-    SplitOffset = SplitLength = SplitLimit = 0;
-    AppendOn = false;
-  }
-  void TearDown() override {
-    CommandsTest::TearDown();
-    SplitOffset = SplitLength = SplitLimit = 0;
-    AppendOn = false;
-  }
-
   // Uses item; the dialog it shows must be of class Dialog and is handed to step, whose
   // result is the dialog's. Fails when no dialog, or another one, is shown.
   template <typename Dialog>

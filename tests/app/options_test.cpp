@@ -160,7 +160,7 @@ TEST_F(Options, PauseAlwaysAsksForTheCountInTheDiskDialogThatKeepsItsLastNumber)
     PasteOver(disk.txtNr, "3");
     return Click(disk, disk.OKBtn);
   });
-  EXPECT_EQ(DiskCount, 3);
+  EXPECT_EQ(Peer().DiskCount(), 3);
   EXPECT_EQ(w.SmallerSizesLB->count(), 3);
 
   // The next series starts from the number given last; closing without OK keeps the count.
@@ -171,7 +171,7 @@ TEST_F(Options, PauseAlwaysAsksForTheCountInTheDiskDialogThatKeepsItsLastNumber)
     disk.reject();
     return disk.result();
   });
-  EXPECT_EQ(DiskCount, 3);
+  EXPECT_EQ(Peer().DiskCount(), 3);
 }
 
 }  // namespace

@@ -134,10 +134,10 @@ TEST_F(Split, ExtractionTakesItsRangeFromTheFirstFileAndTheOthersWhole) {
   const std::string b = WriteRandomFile("b.bin", 900, 2);
   ChooseBigFiles({a, b});
   // What the extraction dialog leaves: 1000 bytes from offset 100, planned.
-  ExtractOn = true;
-  SplitOffset = 100;
+  Peer().Range().ExtractOn = true;
+  Peer().Range().SplitOffset = 100;
   convert.BigFileBytes = 1000;
-  SplitLength = SplitLimit = 1000;
+  Peer().Range().SplitLength = Peer().SplitLimit() = 1000;
   ASSERT_TRUE(w.PrepareBigFile());
   Use(w.DoSplit);
 

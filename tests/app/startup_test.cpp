@@ -282,8 +282,8 @@ TEST_F(Startup, CloseBoxDuringATransferAsksTheTransferToStop) {
 TEST_F(Startup, ExitTellsThatExtractionAndAppendingAreOffInTheCurrentLanguage) {
   reg.WriteIntValue("Language", "Language", 1);
   TMain& w = Start();
-  ExtractOn = true;
-  AppendOn = true;
+  Peer().Range().ExtractOn = true;
+  Peer().Range().AppendOn = true;
   dialogs.ExpectMessage(Answer::Ok, TextIn(1, 180));
   dialogs.ExpectMessage(Answer::Ok, TextIn(1, 183));
   w.ExitClick();
@@ -293,8 +293,8 @@ TEST_F(Startup, ExitTellsThatExtractionAndAppendingAreOffInTheCurrentLanguage) {
     EXPECT_EQ(shown.icon, Icon::Information);
     EXPECT_EQ(shown.buttons, Buttons::Ok);
   }
-  EXPECT_FALSE(ExtractOn);
-  EXPECT_FALSE(AppendOn);
+  EXPECT_FALSE(Peer().Range().ExtractOn);
+  EXPECT_FALSE(Peer().Range().AppendOn);
 }
 
 TEST_F(Startup, ResetThenRestartIsAFirstStart) {

@@ -12,14 +12,6 @@ namespace {
 
 class DiskDialogTest : public DialogTest {
  protected:
-  void SetUp() override {
-    DialogTest::SetUp();
-    DiskCount = 0;
-  }
-  void TearDown() override {
-    DiskCount = 0;
-    DialogTest::TearDown();
-  }
   QLineEdit* Box() { return Child<QLineEdit>(&disk, "txtNr"); }
   UpDown* Arrows() { return Child<UpDown>(&disk, "UpDown1"); }
   int Ok() {
@@ -27,7 +19,8 @@ class DiskDialogTest : public DialogTest {
     return disk.result();
   }
 
-  TfrmDisk disk;
+  int32_t DiskCount = 0;  // the window's, which the dialog sets
+  TfrmDisk disk{DiskCount};
 };
 
 TEST_F(DiskDialogTest, ShowsOneFirstAndOkSetsTheCount) {

@@ -16,18 +16,13 @@ class ExtractDialogTest : public DialogTest {
  protected:
   void SetUp() override {
     DialogTest::SetUp();
-    SetGlobals(0, 1000, 1000, false, false);
+    SetRange(0, 1000, 1000, false, false);
   }
-  void TearDown() override {
-    SetGlobals(0, 0, 0, false, false);
-    DialogTest::TearDown();
-  }
-  static void SetGlobals(int64_t offset, int64_t length, int64_t limit, bool extract, bool append) {
-    SplitOffset = offset;
-    SplitLength = length;
+  // What the window hands the dialog.
+  void SetRange(int64_t offset, int64_t length, int64_t limit, bool extract, bool append) {
+    range = {
+        .SplitOffset = offset, .SplitLength = length, .ExtractOn = extract, .AppendOn = append};
     SplitLimit = limit;
-    ExtractOn = extract;
-    AppendOn = append;
   }
   QLineEdit* Skip() { return Child<QLineEdit>(&extract, "edtSkip"); }
   QLineEdit* Length() { return Child<QLineEdit>(&extract, "edtExtract"); }
@@ -37,7 +32,9 @@ class ExtractDialogTest : public DialogTest {
     return extract.result();
   }
 
-  TfrmExtract extract;
+  TransferRange range;
+  int64_t SplitLimit = 0;
+  TfrmExtract extract{range, SplitLimit};
 };
 
 TEST(RecheckedRange, BringsTypedNumbersIntoTheFile) {
@@ -80,11 +77,11 @@ TEST_F(ExtractDialogTest, TypedOffsetAndLengthStayInsideTheFile) {
     return Press("BitBtn1");
   });
   EXPECT_EQ(dialogs.Exec(extract), QDialog::Accepted);
-  EXPECT_EQ(SplitOffset, 900);
-  EXPECT_EQ(SplitLength, 100);
+  EXPECT_EQ(range.SplitOffset, 900);
+  EXPECT_EQ(range.SplitLength, 100);
   EXPECT_EQ(SplitLimit, 1000);
-  EXPECT_TRUE(ExtractOn);
-  EXPECT_FALSE(AppendOn);
+  EXPECT_TRUE(range.ExtractOn);
+  EXPECT_FALSE(range.AppendOn);
 }
 
 TEST_F(ExtractDialogTest, BoxesShowCleanNumbers) {
@@ -127,10 +124,10 @@ TEST_F(ExtractDialogTest, SaveSetsTheGlobalsAndCancelChangesNothing) {
     return Press("BitBtn2");
   });
   EXPECT_EQ(dialogs.Exec(extract), QDialog::Rejected);
-  EXPECT_EQ(SplitOffset, 0);
-  EXPECT_EQ(SplitLength, 1000);
-  EXPECT_FALSE(ExtractOn);
-  EXPECT_FALSE(AppendOn);
+  EXPECT_EQ(range.SplitOffset, 0);
+  EXPECT_EQ(range.SplitLength, 1000);
+  EXPECT_FALSE(range.ExtractOn);
+  EXPECT_FALSE(range.AppendOn);
 
   dialogs.ExpectDialog([&](QDialog&) {
     EXPECT_TRUE(Radio("rbDeactivate")->isChecked()) << "cancelled choices are not kept";
@@ -139,11 +136,11 @@ TEST_F(ExtractDialogTest, SaveSetsTheGlobalsAndCancelChangesNothing) {
     return Press("BitBtn1");
   });
   EXPECT_EQ(dialogs.Exec(extract), QDialog::Accepted);
-  EXPECT_EQ(SplitOffset, 100);
-  EXPECT_EQ(SplitLength, 900);
+  EXPECT_EQ(range.SplitOffset, 100);
+  EXPECT_EQ(range.SplitLength, 900);
   EXPECT_EQ(SplitLimit, 1000);
-  EXPECT_TRUE(ExtractOn);
-  EXPECT_TRUE(AppendOn);
+  EXPECT_TRUE(range.ExtractOn);
+  EXPECT_TRUE(range.AppendOn);
 
   dialogs.ExpectDialog([&](QDialog&) {
     EXPECT_TRUE(Radio("rbActivate")->isChecked());
@@ -155,9 +152,9 @@ TEST_F(ExtractDialogTest, SaveSetsTheGlobalsAndCancelChangesNothing) {
     return Press("BitBtn1");
   });
   dialogs.Exec(extract);
-  EXPECT_FALSE(ExtractOn);
-  EXPECT_FALSE(AppendOn);
-  EXPECT_EQ(SplitOffset, 100) << "the range is kept while extraction is off";
+  EXPECT_FALSE(range.ExtractOn);
+  EXPECT_FALSE(range.AppendOn);
+  EXPECT_EQ(range.SplitOffset, 100) << "the range is kept while extraction is off";
 }
 
 TEST_F(ExtractDialogTest, ExtractionChoiceSwitchesTheBoxes) {
@@ -200,7 +197,7 @@ TEST_F(ExtractDialogTest, FirstKeystrokeOfALaterShowingIsChecked) {
     return Press("BitBtn1");
   });
   dialogs.Exec(extract);
-  EXPECT_EQ(SplitOffset + SplitLength, 1000);
+  EXPECT_EQ(range.SplitOffset + range.SplitLength, 1000);
 }
 
 TEST_F(ExtractDialogTest, SwedishCaptions) {

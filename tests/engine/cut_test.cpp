@@ -5,8 +5,15 @@
 
 namespace {
 
-int32_t SplitCutting(Convert& convert, int32_t code, int32_t ramPercent = 10) {
-  return convert.Split(ramPercent, 100, kEnding, 2, false, false, false, false, true, code);
+int32_t SplitCutting(Convert& convert, const TransferRange& range, int32_t code,
+                     int32_t ramPercent = 10) {
+  return convert.Split({.ramPercent = ramPercent,
+                        .filePercent = 100,
+                        .ending = kEnding,
+                        .pauseMode = 2,
+                        .cutOn = true,
+                        .cutCode = code,
+                        .range = range});
 }
 
 // Lines of 29 characters and a line feed.
@@ -22,14 +29,14 @@ TEST_F(EngineTest, PiecesOfTextEndAfterALineFeed) {
 
   // The bytes after the last line feed move on: 90 bytes, then 110 planned for the last.
   Plan(big, base, {100, 100});
-  ASSERT_EQ(SplitCutting(convert, 10), kDone);
+  ASSERT_EQ(SplitCutting(convert, range, 10), kDone);
   EXPECT_EQ(convert.PieceSizes, (std::vector<int64_t>{0, 90, 110}));
   EXPECT_EQ(convert.CutBack, 10);
   EXPECT_EQ(window.pieceLines, (std::vector<std::string>{"90", "110"}));
 
   WriteFile("text.txt", Lines(10));
   Plan(big, base, {100, 100, 100});
-  ASSERT_EQ(SplitCutting(convert, 10), kDone);
+  ASSERT_EQ(SplitCutting(convert, range, 10), kDone);
   EXPECT_EQ(convert.PieceSizes, (std::vector<int64_t>{0, 90, 90, 120}));
   for (int32_t n = 1; n <= 2; ++n) EXPECT_EQ(ReadWholeFile(PieceOf(base, n)).back(), '\n');
   EXPECT_EQ(Concatenated(base, 3), Lines(10));
@@ -41,7 +48,7 @@ TEST_F(EngineTest, CutsAfterAByteAbove127) {
   bytes[250] = static_cast<char>(233);
   const std::string big = WriteFile("big.bin", bytes);
   Plan(big, Path("big.bin"), {200, 100});
-  ASSERT_EQ(SplitCutting(convert, 233), kDone);
+  ASSERT_EQ(SplitCutting(convert, range, 233), kDone);
   EXPECT_EQ(convert.PieceSizes, (std::vector<int64_t>{0, 121, 179}));
   EXPECT_EQ(Concatenated(Path("big.bin"), 2), bytes);
 }
@@ -60,7 +67,7 @@ TEST_P(CutInFinalBlock, OnlyTheFinalBlockAfterItsFirstByteCounts) {
   for (int at : GetParam().positions) bytes[static_cast<size_t>(at)] = '.';
   const std::string big = WriteFile("big.bin", bytes);
   Plan(big, Path("big.bin"), {1000, 1000});
-  ASSERT_EQ(SplitCutting(convert, '.', 0), kDone);
+  ASSERT_EQ(SplitCutting(convert, range, '.', 0), kDone);
   EXPECT_EQ(convert.BlockSize, 256);
   EXPECT_EQ(convert.PieceSizes[1], GetParam().firstPiece);
   EXPECT_EQ(convert.PieceSizes[2], 2000 - GetParam().firstPiece);
@@ -91,7 +98,7 @@ TEST_F(EngineTest, CutsAPieceSizedBlockThatSpansManySlices) {
     Plan(big, Path("big.txt"), {20 * MiB, 1 * MiB});
     int32_t firstBlock = 0;
     window.AtPump(window.pumps + 1, [&] { firstBlock = convert.BlockSize; });
-    ASSERT_EQ(SplitCutting(convert, '\n'), kDone);
+    ASSERT_EQ(SplitCutting(convert, range, '\n'), kDone);
     EXPECT_EQ(firstBlock, 20 * MiB);
     EXPECT_EQ(convert.PieceSizes[1], last + 1);
     EXPECT_EQ(Convert::FileSize(PieceOf(Path("big.txt"), 1)), last + 1);

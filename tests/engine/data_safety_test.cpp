@@ -97,7 +97,7 @@ TEST_F(DataSafety, ARetriedAppendStartsFromTheOldEnd) {
   ASSERT_NO_FATAL_FAILURE(MakeSeries());
   const std::string head = "the file appended to\n";
   WriteFile("restored.bin", head);
-  AppendOn = true;
+  range.AppendOn = true;
   platform::seam::FailWriteAt(3);
   window.ExpectMessage(Answer::Yes, Text(238));
   EXPECT_EQ(JoinWith(), kDone);
@@ -167,8 +167,14 @@ TEST_F(DataSafety, FreeSpacePiecesAreCheckedOneByOne) {
   const std::string original = ReadWholeFile(big);
   fs::create_symlink(big, PieceOf(Path("p"), 2));
   Plan(big, Path("p"), {});
-  SplitLength = 3000;
-  EXPECT_EQ(convert.Split(10, 100, kEnding, 2, true, false, false, false, false, 0), 2);
+  range.SplitLength = 3000;
+  EXPECT_EQ(convert.Split({.ramPercent = 10,
+                           .filePercent = 100,
+                           .ending = kEnding,
+                           .pauseMode = 2,
+                           .freeSpace = true,
+                           .range = range}),
+            2);
   EXPECT_TRUE(ReadWholeFile(big) == original);
 }
 

@@ -1,6 +1,7 @@
 // The engine's plain decisions: block rule, buffer halving, cut scan, outcome messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/block_rule.h"
@@ -89,6 +90,21 @@ TEST_P(CutScan, FindsTheLastMatchAfterTheFirstByte) {
   EXPECT_EQ(FindCutBack(reinterpret_cast<const unsigned char*>(row.block.data()),
                         static_cast<int64_t>(row.block.size()), row.code),
             row.cutBack);
+}
+
+// The loop reads a block in slices: scanned slice by slice, it must cut where the whole block
+// would, whatever the slices' size.
+TEST_P(CutScan, SliceBySliceCutsWhereTheWholeBlockDoes) {
+  const CutRow& row = GetParam();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(row.block.data());
+  const auto size = static_cast<int64_t>(row.block.size());
+  for (int64_t slice = 1; slice <= size; ++slice) {
+    int64_t cutBack = -1;
+    for (int64_t start = 0; start < size; start += slice) {
+      cutBack = FindCutBack(bytes + start, std::min(slice, size - start), row.code, start, cutBack);
+    }
+    EXPECT_EQ(cutBack, row.cutBack) << "slices of " << slice;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, CutScan,

@@ -21,8 +21,8 @@ inline std::vector<int64_t> Even(int64_t total, int64_t piece) {
   return sizes;
 }
 
-// A Convert wired to a scripted window, in a fresh folder, with the transfer globals and the
-// fault seam reset around every test.
+// A Convert wired to a scripted window, in a fresh folder, with the Stop button and the fault
+// seam reset around every test.
 class EngineTest : public TempDirTest {
  protected:
   void SetUp() override {
@@ -30,8 +30,7 @@ class EngineTest : public TempDirTest {
     platform::seam::Reset();
     Help().FillTexts(kEnding);
     CurrentLanguage = 0;
-    SplitOffset = SplitLength = SplitLimit = 0;
-    ExtractOn = AppendOn = StopRequested = false;
+    StopRequested = false;
     // Temporary folders are on a fixed disk; a test that wants a medium says so.
     platform::seam::OverrideRemovable([](const std::string&) { return false; });
     convert.SetWindow(&window);
@@ -41,7 +40,7 @@ class EngineTest : public TempDirTest {
     window.VerifyAllUsed();
     platform::seam::Reset();
     platform::SetMountTablePath("");
-    ExtractOn = AppendOn = StopRequested = false;
+    StopRequested = false;
     TempDirTest::TearDown();
   }
 
@@ -52,14 +51,17 @@ class EngineTest : public TempDirTest {
     convert.PieceCount = static_cast<int32_t>(sizes.size());
     convert.PieceSizes.assign(1, 0);
     convert.PieceSizes.insert(convert.PieceSizes.end(), sizes.begin(), sizes.end());
-    SplitLength = std::accumulate(sizes.begin(), sizes.end(), int64_t{0});
-    SplitLimit = Convert::FileSize(big);
+    range.SplitLength = std::accumulate(sizes.begin(), sizes.end(), int64_t{0});
   }
 
   int32_t SplitWith(int32_t ramPercent = 10, int32_t filePercent = 100, int32_t pauseMode = 2,
                     bool removeBig = false) {
-    return convert.Split(ramPercent, filePercent, kEnding, pauseMode, false, false, removeBig,
-                         false, false, 0);
+    return convert.Split({.ramPercent = ramPercent,
+                          .filePercent = filePercent,
+                          .ending = kEnding,
+                          .pauseMode = pauseMode,
+                          .removeBig = removeBig,
+                          .range = range});
   }
 
   // Sets the engine up to join the pieces found on disk under base into target.
@@ -76,7 +78,12 @@ class EngineTest : public TempDirTest {
   }
 
   int32_t JoinWith(int32_t pauseMode = 2, bool removeSmall = false) {
-    return convert.Join(10, 100, kEnding, pauseMode, removeSmall);
+    return convert.Join({.ramPercent = 10,
+                         .filePercent = 100,
+                         .ending = kEnding,
+                         .pauseMode = pauseMode,
+                         .removeSmall = removeSmall,
+                         .range = range});
   }
 
   static std::string PieceOf(const std::string& base, int32_t n) {
@@ -92,4 +99,6 @@ class EngineTest : public TempDirTest {
 
   FakeWindow window;
   Convert convert;
+  // What the window would hand over from its Extract dialog.
+  TransferRange range;
 };

@@ -38,7 +38,12 @@ class Erase : public EngineTest {
   }
 
   int32_t SplitErasing(int32_t pauseMode) {
-    return convert.Split(10, 100, kEnding, pauseMode, false, false, false, true, false, 0);
+    return convert.Split({.ramPercent = 10,
+                          .filePercent = 100,
+                          .ending = kEnding,
+                          .pauseMode = pauseMode,
+                          .erase = true,
+                          .range = range});
   }
 };
 

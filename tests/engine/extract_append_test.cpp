@@ -13,9 +13,9 @@ TEST_F(EngineTest, ExtractionSplitsOnlyTheRangeAndKeepsTheBigFile) {
   const std::string big = WriteRandomFile("big.bin", 10000);
   const std::string original = ReadWholeFile(big);
   Plan(big, Path("part"), {1000, 1000, 1000});
-  ExtractOn = true;
-  SplitOffset = 1000;
-  SplitLength = 3000;
+  range.ExtractOn = true;
+  range.SplitOffset = 1000;
+  range.SplitLength = 3000;
   EXPECT_EQ(SplitWith(10, 100, 2, /*removeBig=*/true), kDone);
   EXPECT_TRUE(Concatenated(Path("part"), 3) == original.substr(1000, 3000));
   EXPECT_TRUE(ReadWholeFile(big) == original);
@@ -44,7 +44,7 @@ TEST_P(Appending, PutsThePiecesAfterTheTargetsLastByte) {
   const std::string head = GetParam().targetExists ? "existing head\n" : "";
   if (GetParam().targetExists) WriteFile("target.bin", head);
   PlanJoin(Path("big.bin"), Path("target.bin"));
-  AppendOn = true;
+  range.AppendOn = true;
   EXPECT_EQ(JoinWith(), kDone);
   EXPECT_EQ(convert.OldTargetSize, static_cast<int64_t>(head.size()));
   EXPECT_TRUE(ReadWholeFile(Path("target.bin")) == head + ReadWholeFile(big));

@@ -17,9 +17,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int32_t FreeSpaceSplit(Convert& convert, int32_t ramPercent = 10, bool cutOn = false,
-                       int32_t cutCode = 0) {
-  return convert.Split(ramPercent, 100, kEnding, 2, true, false, false, false, cutOn, cutCode);
+int32_t FreeSpaceSplit(Convert& convert, const TransferRange& range, int32_t ramPercent = 10,
+                       bool cutOn = false, int32_t cutCode = 0) {
+  return convert.Split({.ramPercent = ramPercent,
+                        .filePercent = 100,
+                        .ending = kEnding,
+                        .pauseMode = 2,
+                        .freeSpace = true,
+                        .cutOn = cutOn,
+                        .cutCode = cutCode,
+                        .range = range});
 }
 
 std::string NoSpaceQuestion(int32_t j) {
@@ -42,11 +49,11 @@ TEST_P(FullMedium, EndsThePieceAtWhatWasWrittenAndAsksForTheNextMedium) {
   const std::string big = WriteRandomFile("big.bin", 2500);
   const std::string base = Path("big.bin");
   Plan(big, base, {});
-  SplitLength = 2500;
+  range.SplitLength = 2500;
   window.ExpectMessage(Answer::Yes, NoSpaceQuestion(2),
                        [] { platform::seam::FailWritesAfter(-1, 0); });
 
-  ASSERT_EQ(FreeSpaceSplit(convert, c.ramPercent), kDone);
+  ASSERT_EQ(FreeSpaceSplit(convert, range, c.ramPercent), kDone);
   EXPECT_EQ(convert.PieceSizes, (std::vector<int64_t>{0, 700, 1000, 800}));
   EXPECT_EQ(window.pieceLines, (std::vector<std::string>{"700", "1000", "800"}));
   EXPECT_TRUE(Concatenated(base, 3) == ReadWholeFile(big));
@@ -68,13 +75,13 @@ TEST_F(EngineTest, APieceThatGotNothingIsRemovedAndItsNumberGoesToTheNextMedium)
   const std::string big = WriteRandomFile("big.bin", 2500);
   const std::string base = Path("big.bin");
   Plan(big, base, {});
-  SplitLength = 2500;
+  range.SplitLength = 2500;
   window.ExpectMessage(Answer::Yes, NoSpaceQuestion(1), [&] {
     EXPECT_FALSE(fs::exists(PieceOf(base, 1)));
     platform::seam::FailWritesAfter(-1, 0);
   });
 
-  ASSERT_EQ(FreeSpaceSplit(convert), kDone);
+  ASSERT_EQ(FreeSpaceSplit(convert, range), kDone);
   EXPECT_EQ(convert.PieceSizes, (std::vector<int64_t>{0, 1000, 1000, 500}));
   EXPECT_EQ(window.pieceLines, (std::vector<std::string>{"1000", "1000", "500"}));
   EXPECT_TRUE(Concatenated(base, 3) == ReadWholeFile(big));
@@ -86,10 +93,10 @@ TEST_F(EngineTest, NoAtTheNextMediumKeepsThePieceAsFarAsItGot) {
   const std::string big = WriteRandomFile("big.bin", 2500);
   const std::string base = Path("big.bin");
   Plan(big, base, {});
-  SplitLength = 2500;
+  range.SplitLength = 2500;
   window.ExpectMessage(Answer::No, NoSpaceQuestion(2));
 
-  EXPECT_EQ(FreeSpaceSplit(convert), kNotAllMedia);
+  EXPECT_EQ(FreeSpaceSplit(convert, range), kNotAllMedia);
   EXPECT_EQ(ReadWholeFile(PieceOf(base, 1)), ReadWholeFile(big).substr(0, 600));
   EXPECT_FALSE(fs::exists(PieceOf(base, 2)));
   EXPECT_EQ(convert.LastFailureDetail(), PieceOf(base, 1) + ": " + std::strerror(ENOSPC));
@@ -104,11 +111,11 @@ TEST_F(EngineTest, WithCutAtCharacterAFullPieceEndsAfterTheLastCharacterItGot) {
   const std::string big = WriteFile("big.txt", bytes);
   const std::string base = Path("big.txt");
   Plan(big, base, {});
-  SplitLength = 2500;
+  range.SplitLength = 2500;
   window.ExpectMessage(Answer::Yes, NoSpaceQuestion(2),
                        [] { platform::seam::FailWritesAfter(-1, 0); });
 
-  ASSERT_EQ(FreeSpaceSplit(convert, 10, true, '\n'), kDone);
+  ASSERT_EQ(FreeSpaceSplit(convert, range, 10, true, '\n'), kDone);
   EXPECT_EQ(convert.PieceSizes, (std::vector<int64_t>{0, 401, 400, 1000, 699}));
   EXPECT_EQ(window.pieceLines, (std::vector<std::string>{"401", "400", "1000", "699"}));
   EXPECT_TRUE(Concatenated(base, 4) == bytes);
@@ -120,9 +127,9 @@ TEST_F(EngineTest, FreeSpacePiecesAreCappedAtTheLargestFileOfTheMedium) {
   const std::string big = WriteRandomFile("big.bin", 2500);
   const std::string base = Path("big.bin");
   Plan(big, base, {});
-  SplitLength = 2500;
+  range.SplitLength = 2500;
 
-  ASSERT_EQ(FreeSpaceSplit(convert), kDone);
+  ASSERT_EQ(FreeSpaceSplit(convert, range), kDone);
   EXPECT_EQ(convert.PieceSizes, (std::vector<int64_t>{0, 600, 600, 600, 600, 100}));
   EXPECT_TRUE(Concatenated(base, 5) == ReadWholeFile(big));
 }
@@ -185,7 +192,7 @@ TEST_F(EngineTest, AFileSizeLimitCapsTheFreeSpacePieces) {
   const std::string base = Path("pieces/big.bin");
   fs::create_directories(Path("pieces"));
   Plan(big, base, {});
-  SplitLength = 3 * kLimit + 1234;
+  range.SplitLength = 3 * kLimit + 1234;
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -195,7 +202,7 @@ TEST_F(EngineTest, AFileSizeLimitCapsTheFreeSpacePieces) {
     FakeWindow childWindow;
     childWindow.AnswerAllMessages(Answer::Yes);
     convert.SetWindow(&childWindow);
-    const int32_t result = FreeSpaceSplit(convert);
+    const int32_t result = FreeSpaceSplit(convert, range);
     _exit(result == kDone ? 0 : 1);
   }
   int status = 0;
@@ -220,7 +227,7 @@ TEST_F(EngineTest, FreeSpaceModeFillsRealExt4MediaOneAfterTheOther) {
   const std::string base = medium.MountPoint() + "/big.bin";
   fs::create_directories(Path("away"));
   Plan(big, base, {});
-  SplitLength = size;
+  range.SplitLength = size;
   // Every medium change empties the medium: its pieces go where the user keeps them.
   int changes = 0;
   const auto empty = [&] {
@@ -234,7 +241,7 @@ TEST_F(EngineTest, FreeSpaceModeFillsRealExt4MediaOneAfterTheOther) {
   };
   window.AnswerAllMessages(Answer::Yes, empty);
 
-  ASSERT_EQ(FreeSpaceSplit(convert), kDone);
+  ASSERT_EQ(FreeSpaceSplit(convert, range), kDone);
   empty();
   const int32_t count = convert.PieceCount;
   EXPECT_GE(count, 3);

@@ -190,8 +190,8 @@ TEST_P(Flushing, ComesBeforeEveryDeletionAndOnlyWhereNeeded) {
   if (row.splitting) {
     Plan(big_, base_, {1000, 1000, 1000});
     if (row.extract) {
-      ExtractOn = true;
-      SplitLength = 3000;
+      range.ExtractOn = true;
+      range.SplitLength = 3000;
     }
     result = SplitWith(10, 100, row.pauseMode, row.deletes);
   } else {
@@ -342,7 +342,10 @@ TEST_F(SafePaths, AJoinAtAFileShareOfZeroMovesBlocksOfAtLeast256Bytes) {
   ASSERT_NO_FATAL_FAILURE(MakeSeries(4));
   PlanJoin(base_, Path("restored.bin"));
   const int pumpsBefore = window.pumps;
-  EXPECT_EQ(convert.Join(10, 0, kEnding, 2, false), kDone);
+  EXPECT_EQ(
+      convert.Join(
+          {.ramPercent = 10, .filePercent = 0, .ending = kEnding, .pauseMode = 2, .range = range}),
+      kDone);
   EXPECT_GE(convert.BlockSize, 256);
   EXPECT_TRUE(ReadWholeFile(Path("restored.bin")) == original_);
   // 4000 bytes in blocks of 256: a few dozen pumps, not thousands.
@@ -368,9 +371,9 @@ TEST_P(OnePieceExtract, KeepsItsPieceName) {
   const std::string original = ReadWholeFile(big);
   const std::string base = Path(GetParam().pieceBase);
   Plan(big, base, {1500});
-  ExtractOn = true;
-  SplitOffset = 1000;
-  SplitLength = 1500;
+  range.ExtractOn = true;
+  range.SplitOffset = 1000;
+  range.SplitLength = 1500;
 
   EXPECT_EQ(SplitWith(10, 100, 2, /*removeBig=*/true), kDone);
 

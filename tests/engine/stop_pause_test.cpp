@@ -109,8 +109,14 @@ TEST_F(EngineTest, FreeSpaceSizesThePieces) {
   });
   const std::string big = WriteRandomFile("big.bin", 2500);
   Plan(big, Path("big.bin"), {});
-  SplitLength = 2500;
-  ASSERT_EQ(convert.Split(10, 100, kEnding, 2, true, false, false, false, false, 0), kDone);
+  range.SplitLength = 2500;
+  ASSERT_EQ(convert.Split({.ramPercent = 10,
+                           .filePercent = 100,
+                           .ending = kEnding,
+                           .pauseMode = 2,
+                           .freeSpace = true,
+                           .range = range}),
+            kDone);
   EXPECT_EQ(convert.PieceCount, 3);
   EXPECT_EQ(convert.PieceSizes, (std::vector<int64_t>{0, 1000, 1000, 500}));
   EXPECT_TRUE(Concatenated(Path("big.bin"), 3) == ReadWholeFile(big));
@@ -123,11 +129,17 @@ TEST_F(EngineTest, AFullMediumIsAskedForAgainUntilNo) {
   platform::seam::SetFreeSpace([](const std::string&) { return int64_t{0}; });
   const std::string big = WriteRandomFile("big.bin", 2500);
   Plan(big, Path("big.bin"), {});
-  SplitLength = 2500;
+  range.SplitLength = 2500;
   for (Answer answer : {Answer::Yes, Answer::Yes, Answer::No}) {
     window.ExpectMessage(answer, Text(198) + Text(62) + "1?");
   }
-  EXPECT_EQ(convert.Split(10, 100, kEnding, 2, true, false, false, false, false, 0), kNotAllMedia);
+  EXPECT_EQ(convert.Split({.ramPercent = 10,
+                           .filePercent = 100,
+                           .ending = kEnding,
+                           .pauseMode = 2,
+                           .freeSpace = true,
+                           .range = range}),
+            kNotAllMedia);
   EXPECT_EQ(window.messages[0].icon, Icon::Exclamation);
   EXPECT_FALSE(fs::exists(PieceOf(Path("big.bin"), 1)));
 }
@@ -137,13 +149,19 @@ TEST_F(EngineTest, AnEmptyMediumInsertedAtThePromptTakesThePiece) {
   platform::seam::SetFreeSpace([&](const std::string&) { return free; });
   const std::string big = WriteRandomFile("big.bin", 2500);
   Plan(big, Path("big.bin"), {});
-  SplitLength = 2500;
+  range.SplitLength = 2500;
   window.ExpectMessage(Answer::Yes, Text(198));
   window.ExpectMessage(Answer::Yes, Text(198), [&] { free = 2000; });
   window.ExpectMessage(Answer::Yes, Text(198) + Text(62) + "2?", [&] { free = 2000; });
   // Piece 1 fills the medium; the next one is full until another medium is inserted.
   window.AtPump(2, [&] { free = 0; });
-  EXPECT_EQ(convert.Split(10, 100, kEnding, 2, true, false, false, false, false, 0), kDone);
+  EXPECT_EQ(convert.Split({.ramPercent = 10,
+                           .filePercent = 100,
+                           .ending = kEnding,
+                           .pauseMode = 2,
+                           .freeSpace = true,
+                           .range = range}),
+            kDone);
   EXPECT_EQ(convert.PieceSizes, (std::vector<int64_t>{0, 2000, 500}));
   EXPECT_TRUE(Concatenated(Path("big.bin"), 2) == ReadWholeFile(big));
 }

@@ -40,6 +40,9 @@ class TMainPeer {
   std::vector<std::string>& SplitBases() { return w_.SplitBases; }
   std::vector<int64_t>& SelectedFileSizes() { return w_.SelectedFileSizes; }
   std::vector<int32_t>& SplitCounts() { return w_.SplitCounts; }
+  TransferRange& Range() { return w_.Range; }
+  int64_t& SplitLimit() { return w_.SplitLimit; }
+  int32_t& DiskCount() { return w_.DiskCount; }
 
  private:
   TMain& w_;
