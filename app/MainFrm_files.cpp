@@ -99,13 +99,13 @@ void TMain::ChooseSplitAFileClick() {
   SelectedFileSizes.clear();
 
   FileDialogRequest request;
-  request.title = Text(37);
-  request.filter = Text(38);
+  request.title = Text(kTextSelectFilesToSplitTitle);
+  request.filter = Text(kTextAllFilesFilter);
   request.startFolder = SplitPath;
   request.multiple = true;
   const auto names = OpenFileDialog(request);
   if (!names) {
-    SetStatus(1, Text(76));
+    SetStatus(1, Text(kTextNoFileSelected));
     EnableGroup(0, false);
     EnableGroup(1, false);
     EnableGroup(5, false);
@@ -131,8 +131,8 @@ void TMain::JoinFilesClick() {
   SelectedFileSizes.clear();
 
   FileDialogRequest request;
-  request.title = Text(39);
-  request.filter = Text(40);
+  request.title = Text(kTextSelectFirstPiece);
+  request.filter = Text(kTextSplitFilesFilter);
   request.startFolder = JoinPath;
   request.multiple = true;
   const auto names = OpenFileDialog(request);
@@ -232,7 +232,7 @@ void TMain::DiscoverSeries() {
   ShowPieceCount();
   BigFileName->setText(Q(convert_.BigFilePath));
   ShowBigFileSize(static_cast<int>(SizeUnit));
-  EndBusy(Text(41), SavedCursor);
+  EndBusy(Text(kTextReadyToRestore), SavedCursor);
 }
 
 bool TMain::ListSeries(const std::string& base, bool askDiskCount) {
@@ -253,7 +253,7 @@ bool TMain::ListSeries(const std::string& base, bool askDiskCount) {
     for (int32_t i = 1; i <= count; ++i) AddPieceLine("?");
     return true;
   }
-  SavedCursor = BeginBusy(Text(72));
+  SavedCursor = BeginBusy(Text(kTextCountingFiles));
   const SeriesOnDisk series = CountSeriesOnDisk(base, AddedFileType);
   if (series.firstPieceMissing) {
     ReportMissingFile(series.firstPiecePath);
@@ -271,13 +271,13 @@ bool TMain::ListSeries(const std::string& base, bool askDiskCount) {
 
 void TMain::FindPlaceToSmallFilesClick() {
   FileDialogRequest request;
-  request.title = Text(56);
-  request.filter = Text(58);
+  request.title = Text(kTextChoosePlaceForPieces);
+  request.filter = Text(kTextAddedAtEndFilter);
   request.startFolder = JoinPath;
   request.proposedName = FileNamePart(convert_.BigFilePath);
   if (const auto chosen = SaveFileDialog(request)) {
     if (*chosen != convert_.PieceBasePath) {
-      SetStatus(1, Text(77));
+      SetStatus(1, Text(kTextNewPlaceSelected));
       convert_.PieceBasePath = *chosen;
     }
   }
@@ -289,12 +289,12 @@ void TMain::FindPlaceToSmallFilesClick() {
 
 void TMain::FindPlaceToBigFileClick() {
   FileDialogRequest request;
-  request.title = Text(57);
+  request.title = Text(kTextChoosePlaceForBigFile);
   request.startFolder = SplitPath;
   request.proposedName = FileNamePart(convert_.PieceBasePath);
   if (const auto chosen = SaveFileDialog(request)) {
     if (*chosen != convert_.BigFilePath) {
-      SetStatus(1, Text(77));
+      SetStatus(1, Text(kTextNewPlaceSelected));
       convert_.BigFilePath = *chosen;
     }
   }

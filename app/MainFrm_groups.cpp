@@ -145,8 +145,9 @@ void TMain::EndBusy(const std::string& text, int16_t cursor) {
 }
 
 void TMain::ReportMissingFile(const std::string& path) {
-  prompts_.MessageBox(Text(102) + path, Text(90), Buttons::Ok, Icon::Stop);
-  StatusBar->SetPanelText(1, QString::fromUtf8(Text(90)));
+  prompts_.MessageBox(Text(kTextFileIsMissing) + path, Text(kTextAbnormalTermination), Buttons::Ok,
+                      Icon::Stop);
+  StatusBar->SetPanelText(1, QString::fromUtf8(Text(kTextAbnormalTermination)));
   SetScreenCursor(static_cast<Qt::CursorShape>(SavedCursor));
 }
 

@@ -71,7 +71,7 @@ void TMain::DoSplitClick() {
       continue;
     }
 
-    SavedCursor = BeginBusy(Text(43));
+    SavedCursor = BeginBusy(Text(kTextSplitting));
     const bool listEnabled = SmallerSizesLB->isEnabled();
     SmallerSizesLB->setEnabled(true);
     StopBtn->setEnabled(true);
@@ -82,10 +82,10 @@ void TMain::DoSplitClick() {
                        RemoveSmallFiles, RemoveBigFile, EraseFloppyDisks, CutEnabled, CutAscii);
 
     if (result == kSinglePiece) {
-      ReportOutcome(kDone, 44, 99);
-      SetStatus(1, Text(111));
+      ReportOutcome(kDone, kTextFilesSplit, kTextCouldNotCreatePiece);
+      SetStatus(1, Text(kTextNoNeedToSplit));
     } else {
-      ReportOutcome(result, 44, 99);
+      ReportOutcome(result, kTextFilesSplit, kTextCouldNotCreatePiece);
       if (result != kDone) failed = true;
     }
 
@@ -108,7 +108,8 @@ void TMain::DoSplitClick() {
   // Pieces on a removable medium usually travel: the batch file should go with them.
   if (platform::IsRemovable(SplitBases.back())) {
     const Answer answer =
-        prompts_.MessageBox(Text(148) + "?", Text(171), Buttons::YesNo, Icon::Question);
+        prompts_.MessageBox(Text(kTextCreateSelfUnitingFile) + "?", Text(kTextForLaterUse),
+                            Buttons::YesNo, Icon::Question);
     if (answer == Answer::Yes) CreateUnslivverFileClick();
   }
 }

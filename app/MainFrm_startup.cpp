@@ -87,7 +87,8 @@ void TMain::NoteSettingsError(const SettingsError& error) {
 void TMain::ReportSettingsErrors() {
   for (const std::string& message : PendingSettingsErrors) {
     ReportedSettingsErrors.insert(message);
-    prompts_.MessageBox(message + "\n" + Text(242), Text(241), Buttons::Ok, Icon::Exclamation);
+    prompts_.MessageBox(message + "\n" + Text(kTextDefaultValueUsed), Text(kTextFaultySetting),
+                        Buttons::Ok, Icon::Exclamation);
   }
   PendingSettingsErrors.clear();
 }
@@ -136,8 +137,8 @@ void TMain::FormCreate() {
   FitStatusPanels();
   ApplyTexts();
   ChooseFiletype->setChecked(AddedFileType != kDefaultEnding);
-  ChangeItem->setText(QString::fromUtf8(Text(64)));
-  setWindowTitle(QString::fromUtf8(Text(79)));
+  ChangeItem->setText(QString::fromUtf8(Text(kTextFileNumber)));
+  setWindowTitle(QString::fromUtf8(Text(kTextSlivver)));
 
   CurrentSubkey = updReg_.KeyPath;
   const std::string workingFolder = CurrentFolder();
@@ -173,8 +174,9 @@ void TMain::FormCreate() {
   SelfUnitBtn->setEnabled(false);
 
   // Hints arrive as status tips, which event() hands to ShowHintInStatus.
-  StatusBar->SetPanelText(0, QString::fromUtf8(Text(124) + " " + Text(79) + ", " +
-                                               Lowered(Text(81)) + " " + ProgramVersion));
+  StatusBar->SetPanelText(0,
+                          QString::fromUtf8(Text(kTextWelcomeTo) + " " + Text(kTextSlivver) + ", " +
+                                            Lowered(Text(kTextVersion)) + " " + ProgramVersion));
 
   RunResult = 0;
   creating_ = false;
@@ -227,16 +229,18 @@ void TMain::ExitClick() {
     NoteSettingsError(error);
     for (const std::string& message : PendingSettingsErrors) {
       ReportedSettingsErrors.insert(message);
-      prompts_.MessageBox(message, Text(241), Buttons::Ok, Icon::Exclamation);
+      prompts_.MessageBox(message, Text(kTextFaultySetting), Buttons::Ok, Icon::Exclamation);
     }
     PendingSettingsErrors.clear();
   }
   if (ExtractOn) {
-    prompts_.MessageBox(Text(180), Text(79), Buttons::Ok, Icon::Information);
+    prompts_.MessageBox(Text(kTextExtractionDeactivated), Text(kTextSlivver), Buttons::Ok,
+                        Icon::Information);
     ExtractOn = false;
   }
   if (AppendOn) {
-    prompts_.MessageBox(Text(183), Text(79), Buttons::Ok, Icon::Information);
+    prompts_.MessageBox(Text(kTextAppendingDeactivated), Text(kTextSlivver), Buttons::Ok,
+                        Icon::Information);
     AppendOn = false;
   }
   Terminate();

@@ -31,9 +31,9 @@ TEST_F(BaseSizeEditor, ShowsTheStoredTableInItsLanguage) {
   reg.WriteIntValue("Language", "Language", 1);
   Start();
   Edit([](TFrmBaseSize& editor) {
-    EXPECT_EQ(editor.windowTitle().toStdString(), TextIn(1, 35));
-    EXPECT_EQ(editor.NewBtn->text().toStdString(), TextIn(1, 54));
-    EXPECT_EQ(editor.txtSize->toolTip().toStdString(), TextIn(1, 218));
+    EXPECT_EQ(editor.windowTitle().toStdString(), TextIn(1, kTextModifyBaseSizes));
+    EXPECT_EQ(editor.NewBtn->text().toStdString(), TextIn(1, kTextNew));
+    EXPECT_EQ(editor.txtSize->toolTip().toStdString(), TextIn(1, kTextBaseSizeValueHint));
     ASSERT_EQ(editor.ListBox1->count(), 13);
     for (int n = 0; n < 13; ++n) {
       EXPECT_EQ(Row(editor, n), kDefaultBaseSizes[static_cast<size_t>(n)].description);

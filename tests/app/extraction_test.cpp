@@ -120,12 +120,12 @@ TEST_P(ExitNotices, ExitTellsThatExtractionAndAppendingAreOff) {
     extract.rbAppend->click();
     return Click(extract, extract.BitBtn1);
   });
-  dialogs.ExpectMessage(Answer::Ok, TextIn(language, 180));
-  dialogs.ExpectMessage(Answer::Ok, TextIn(language, 183));
+  dialogs.ExpectMessage(Answer::Ok, TextIn(language, kTextExtractionDeactivated));
+  dialogs.ExpectMessage(Answer::Ok, TextIn(language, kTextAppendingDeactivated));
   Use(w.Exit);
   ASSERT_EQ(dialogs.messages.size(), 2u);
-  EXPECT_EQ(dialogs.messages[0].text, TextIn(language, 180));
-  EXPECT_EQ(dialogs.messages[1].text, TextIn(language, 183));
+  EXPECT_EQ(dialogs.messages[0].text, TextIn(language, kTextExtractionDeactivated));
+  EXPECT_EQ(dialogs.messages[1].text, TextIn(language, kTextAppendingDeactivated));
   EXPECT_EQ(dialogs.messages[0].caption, "Slivver");
   EXPECT_FALSE(ExtractOn);
   EXPECT_FALSE(AppendOn);

@@ -32,11 +32,11 @@ TEST_F(HelpMenu, AboutBoxIsShownModallyInTheCurrentLanguage) {
     Use(language == 0 ? w.LanguageEnglish : w.LanguageSwedish);
     ThroughMenu<TAboutBox>(w.About, [&](TAboutBox& about) {
       EXPECT_EQ(&about, w.AboutBox);
-      EXPECT_EQ(about.windowTitle().toStdString(), TextIn(language, 23));
+      EXPECT_EQ(about.windowTitle().toStdString(), TextIn(language, kTextAbout));
       const std::vector<std::string> lines = Lines(*about.ListBox1);
       EXPECT_EQ(lines,
                 InfoLines(language, {kMakerName, kMakerStreet, kMakerTown, kMakerMail, kHomePage}));
-      EXPECT_EQ(lines.at(0), TextIn(language, 80) + ": Slivver");
+      EXPECT_EQ(lines.at(0), TextIn(language, kTextAboutName) + ": Slivver");
       about.reject();
       return about.result();
     });

@@ -151,7 +151,7 @@ TEST_F(Options, PauseAlwaysAsksForTheCountInTheDiskDialogThatKeepsItsLastNumber)
   dialogs.ExpectOpen(std::vector<std::string>{firstPiece});
   ThroughMenu<TfrmDisk>(w.JoinFiles, [&](TfrmDisk& disk) {
     EXPECT_EQ(&disk, w.frmDisk);
-    EXPECT_EQ(disk.ChooseDiskNr->text().toStdString(), Text(95));
+    EXPECT_EQ(disk.ChooseDiskNr->text().toStdString(), Text(kTextEnterNumberOfDisks));
     EXPECT_EQ(disk.txtNr->text(), "1");
     disk.UpDown1->DownButton()->click();
     EXPECT_EQ(disk.txtNr->text(), "1");

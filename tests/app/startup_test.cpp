@@ -117,7 +117,7 @@ TEST_F(Startup, StoredSettingsComeBack) {
   EXPECT_EQ(Peer().MaxFilePercent(), 40);
   EXPECT_EQ(w.x(), 210);
   EXPECT_EQ(w.y(), 140);
-  EXPECT_EQ(Panel(0), TextIn(1, 124) + " Slivver, " + "version 3.6");
+  EXPECT_EQ(Panel(0), TextIn(1, kTextWelcomeTo) + " Slivver, " + "version 3.6");
 }
 
 // Guards against a window that nobody can reach: a stored position that puts the title bar
@@ -284,8 +284,8 @@ TEST_F(Startup, ExitTellsThatExtractionAndAppendingAreOffInTheCurrentLanguage) {
   TMain& w = Start();
   ExtractOn = true;
   AppendOn = true;
-  dialogs.ExpectMessage(Answer::Ok, TextIn(1, 180));
-  dialogs.ExpectMessage(Answer::Ok, TextIn(1, 183));
+  dialogs.ExpectMessage(Answer::Ok, TextIn(1, kTextExtractionDeactivated));
+  dialogs.ExpectMessage(Answer::Ok, TextIn(1, kTextAppendingDeactivated));
   w.ExitClick();
   ASSERT_EQ(dialogs.messages.size(), 2u);
   for (const ShownMessage& shown : dialogs.messages) {
