@@ -4,9 +4,11 @@
 #include <array>
 #include <cstdint>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "app/control_groups.h"
 #include "app/list_box.h"
 #include "app/path_label.h"
 #include "engine/transfer_window.h"
@@ -64,7 +66,8 @@ class TMain : public QMainWindow, public TransferWindow {
   void ClearRegistryClick();
 
   // Control groups, the transfer lock and the busy display.
-  void EnableGroup(int group, bool on);
+  void EnableGroup(ControlGroup group, bool on);
+  void EnableGroups(std::span<const ControlGroup> groups, bool on);
   void LockForTransfer();
   void UnlockAfterTransfer();
   int16_t BeginBusy(const std::string& text);
@@ -272,9 +275,16 @@ class TMain : public QMainWindow, public TransferWindow {
   // Shares the status bar between the hint panel and the message panel.
   void FitStatusPanels();
 
-  // The 22 controls of the transfer lock, in their order (MainFrm_groups.cpp).
-  void SetLockedControlEnabled(int index, bool enabled);
-  bool LockedControlEnabled(int index) const;
+  // The controls of the transfer lock, in their order (MainFrm_groups.cpp): a widget, or the
+  // menu bar's entry of a menu.
+  static constexpr size_t kLockedControlCount = 22;
+  struct LockedControl {
+    QWidget* widget;
+    QAction* action;
+    bool IsEnabled() const;
+    void SetEnabled(bool enabled) const;
+  };
+  std::array<LockedControl, kLockedControlCount> LockedControls() const;
 
   // Selection, split, join and the self-uniting file: connections and file dialogs that
   // leave the working directory where the user confirmed (MainFrm_files.cpp).
@@ -311,7 +321,7 @@ class TMain : public QMainWindow, public TransferWindow {
   Prompts& prompts_;
   DialogRunner& dialogRunner_;
 
-  std::array<bool, 22> SavedEnabled{};
+  std::array<bool, kLockedControlCount> SavedEnabled{};
   int32_t MaxRamPercent = 0;
   int32_t MaxFilePercent = 0;
   uint32_t SizeUnit = 0;

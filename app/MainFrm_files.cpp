@@ -106,9 +106,7 @@ void TMain::ChooseSplitAFileClick() {
   const auto names = OpenFileDialog(request);
   if (!names) {
     SetStatus(1, Text(kTextNoFileSelected));
-    EnableGroup(0, false);
-    EnableGroup(1, false);
-    EnableGroup(5, false);
+    EnableGroups(kSplitAndPieceEditGroups, false);
     return;
   }
 
@@ -116,9 +114,7 @@ void TMain::ChooseSplitAFileClick() {
   if (selection.SelectedFiles.empty()) {
     // Nothing readable behind the names: the split must not run on the file shown before.
     ReportMissingFile(names->front());
-    EnableGroup(0, false);
-    EnableGroup(1, false);
-    EnableGroup(5, false);
+    EnableGroups(kSplitAndPieceEditGroups, false);
     return;
   }
   SelectedFiles = std::move(selection.SelectedFiles);
@@ -137,7 +133,7 @@ void TMain::JoinFilesClick() {
   request.multiple = true;
   const auto names = OpenFileDialog(request);
   if (!names) {
-    for (int group = 0; group <= 3; ++group) EnableGroup(group, false);
+    EnableGroups(kSelectionGroups, false);
     EnableSelfUnitCommands(false);
     return;
   }
@@ -165,9 +161,7 @@ bool TMain::SelectDroppedFiles(const std::vector<std::string>& paths) {
   if (SelectedFiles.empty()) {
     // Hidden files only: what the open dialog does with them.
     ReportMissingFile(paths.front());
-    EnableGroup(0, false);
-    EnableGroup(1, false);
-    EnableGroup(5, false);
+    EnableGroups(kSplitAndPieceEditGroups, false);
   }
   return true;
 }
@@ -187,10 +181,8 @@ bool TMain::PrepareBigFile() {
   if (planned) {
     if (convert_.BigFileBytes > 0) {
       ShowPieceNames();
-      EnableGroup(0, true);
-      EnableGroup(1, true);
-      EnableGroup(2, false);
-      EnableGroup(3, false);
+      EnableGroups(kSplitGroups, true);
+      EnableGroups(kJoinGroups, false);
     }
     EnableSelfUnitCommands(false);
   }
@@ -224,11 +216,9 @@ void TMain::DiscoverSeries() {
   PiecesOnRemovable = platform::IsRemovable(base);
   if (!ListSeries(base, true)) return;
 
-  EnableGroup(0, false);
-  EnableGroup(1, false);
-  EnableGroup(2, true);
-  EnableGroup(3, true);
-  EnableGroup(4, false);
+  EnableGroups(kSplitGroups, false);
+  EnableGroups(kJoinGroups, true);
+  EnableGroup(ControlGroup::BaseSizeChoice, false);
   ShowPieceCount();
   BigFileName->setText(Q(convert_.BigFilePath));
   ShowBigFileSize(static_cast<int>(SizeUnit));

@@ -65,6 +65,5 @@ void TMain::DoJoinClick() {
     ShowBigFileSize(static_cast<int>(SizeUnit));
   }
 
-  EnableGroup(2, false);
-  EnableGroup(3, false);
+  EnableGroups(kJoinGroups, false);
 }

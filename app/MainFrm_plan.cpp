@@ -44,8 +44,7 @@ bool TMain::MakeSizePlan(int32_t keep) {
     return true;
   }
   if (convert_.BigFileBytes <= 0) {
-    EnableGroup(0, false);
-    EnableGroup(1, false);
+    EnableGroups(kSplitGroups, false);
     SetStatus(1, std::string());
     return true;
   }
@@ -67,9 +66,7 @@ bool TMain::MakeSizePlan(int32_t keep) {
     prompts_.MessageBox(Text(kTextChooseBiggerBaseSize), Text(kTextTooManyFiles), Buttons::Ok,
                         Icon::Exclamation);
     EndBusy(Text(kTextTooManyFiles), SavedCursor);
-    EnableGroup(0, false);
-    EnableGroup(1, false);
-    EnableGroup(5, false);
+    EnableGroups(kSplitAndPieceEditGroups, false);
     return false;
   }
 
@@ -79,8 +76,7 @@ bool TMain::MakeSizePlan(int32_t keep) {
     lines << QString::number(plan.PieceSizes[static_cast<size_t>(i)]);
   }
   SmallerSizesLB->addItems(lines);
-  EnableGroup(0, true);
-  EnableGroup(1, true);
+  EnableGroups(kSplitGroups, true);
   ShowPieceCount();
   EndBusy(Text(kTextReadyToSplit), SavedCursor);
   if (plan.keptSizesDropped) {
@@ -94,7 +90,7 @@ void TMain::ClearPieceList() {
   SmallerSizesLB->clear();
   ChangeItem->setText(QString::fromUtf8(Text(kTextFileNumber)));
   txtNewSize->clear();
-  EnableGroup(5, false);
+  EnableGroup(ControlGroup::PieceEdit, false);
 }
 
 void TMain::ApplySizeMode() {
@@ -157,11 +153,11 @@ void TMain::SmallerSizesLBClick() {
   if (row < 0) return;
   ChangeItem->setText(QString::fromUtf8(Text(kTextFileNumber) + NumberText(row + 1)));
   txtNewSize->setText(SmallerSizesLB->item(row)->text());
-  EnableGroup(5, true);
+  EnableGroup(ControlGroup::PieceEdit, true);
 }
 
 void TMain::txtNewSizeChange() {
-  EnableGroup(5, true);
+  EnableGroup(ControlGroup::PieceEdit, true);
 }
 
 void TMain::ApplyNewSizeClick() {
@@ -171,13 +167,13 @@ void TMain::ApplyNewSizeClick() {
   if (value > 0 && pieceExists) {
     convert_.PieceSizes[static_cast<size_t>(row) + 1] = value;
     ChangeItem->setText(QString::fromUtf8(Text(kTextFileNumber)));
-    EnableGroup(5, false);
+    EnableGroup(ControlGroup::PieceEdit, false);
     MakeSizePlan(row + 1);
     return;
   }
   prompts_.MessageBox(Text(kTextNewSizeIgnored), Text(kTextNewSizeUnusable), Buttons::Ok,
                       Icon::Exclamation);
-  EnableGroup(5, false);
+  EnableGroup(ControlGroup::PieceEdit, false);
 }
 
 void TMain::CBBaseSizeChange() {
@@ -185,8 +181,8 @@ void TMain::CBBaseSizeChange() {
   CurrentSubkey = updReg_.KeyBaseSize;
   updReg_.WriteIntValue(CurrentSubkey, "BaseSizeIndex", BaseSizeIndex);
   SetStatus(1, Text(kTextChooseBaseSize));
-  EnableGroup(6, true);
-  EnableGroup(5, false);
+  EnableGroup(ControlGroup::PieceList, true);
+  EnableGroup(ControlGroup::PieceEdit, false);
   MakeSizePlan(0);
 }
 

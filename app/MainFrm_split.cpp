@@ -63,9 +63,7 @@ void TMain::DoSplitClick() {
       failed = true;
       result = kDone;
       RunResult = 1;
-      EnableGroup(0, false);
-      EnableGroup(1, false);
-      EnableGroup(5, false);
+      EnableGroups(kSplitAndPieceEditGroups, false);
       SplitBases.push_back(convert_.PieceBasePath);
       SplitCounts.push_back(0);
       continue;
@@ -96,9 +94,7 @@ void TMain::DoSplitClick() {
     SmallerSizesLB->setEnabled(listEnabled);
     if (convert_.BigFileKept) bigFileKept = true;
     RunResult = failed || bigFileKept ? 1 : 0;
-    EnableGroup(0, false);
-    EnableGroup(1, false);
-    EnableGroup(5, false);
+    EnableGroups(kSplitAndPieceEditGroups, false);
     SplitBases.push_back(convert_.PieceBasePath);
     SplitCounts.push_back(convert_.PieceCount);
   }

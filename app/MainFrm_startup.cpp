@@ -37,8 +37,24 @@ std::string Lowered(std::string text) {
 }
 
 // What the message panel shows: activities and the outcomes of commands.
-constexpr int kMessageTexts[] = {41, 42, 43, 44, 45,  47,  55,  71,  72,
-                                 76, 77, 78, 90, 111, 150, 172, 234, 235};
+constexpr int kMessageTexts[] = {kTextReadyToRestore,
+                                 kTextReadyToSplit,
+                                 kTextSplitting,
+                                 kTextFilesSplit,
+                                 kTextRestoring,
+                                 kTextChooseBaseSize,
+                                 kTextTooManyFiles,
+                                 kTextWorking,
+                                 kTextCountingFiles,
+                                 kTextNoFileSelected,
+                                 kTextNewPlaceSelected,
+                                 kTextFilesRestored,
+                                 kTextAbnormalTermination,
+                                 kTextNoNeedToSplit,
+                                 kTextSelfUnitingFileCreated,
+                                 kTextCouldNotCreateSelfUnitingFile,
+                                 kTextReading,
+                                 kTextWriting};
 
 }  // namespace
 
@@ -169,7 +185,7 @@ void TMain::FormCreate() {
 
   ExtractOn = false;
 
-  for (int group = 0; group <= 3; ++group) EnableGroup(group, false);
+  EnableGroups(kSelectionGroups, false);
   CreateUnslivverFile->setEnabled(false);
   SelfUnitBtn->setEnabled(false);
 

@@ -106,7 +106,9 @@ void AddHeader(Lines& lines, const std::string& dateTime) {
   lines.Add("echo " + Text(kTextCreatedBy) + Text(kTextSlivver) + ", " +
             LowerCaseText(Text(kTextVersion)) + " " + ProgramVersion);
   lines.Add("echo ...");
-  for (const int n : {208, 209, 210, 211}) lines.Add("echo " + Text(n));
+  for (const int n : {kTextBatchInstruction1, kTextBatchInstruction2, kTextBatchInstruction3,
+                      kTextBatchInstruction4})
+    lines.Add("echo " + Text(n));
   lines.Add(hyphens);
   lines.Add("");
   lines.Add("pause");
