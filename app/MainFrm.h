@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/control_groups.h"
-#include "app/list_box.h"
 #include "app/path_label.h"
+#include "dialogs/list_box.h"
 #include "engine/transfer_window.h"
 #include "planning/command_line.h"
 
@@ -45,8 +45,6 @@ class QToolButton;
 // TransferWindow. Widgets carry their designer names as member names and objectName.
 class TMain : public QMainWindow, public TransferWindow {
   Q_OBJECT
-  friend class TMainPeer;  // tests read the private fields through it
-
  public:
   // Runs the creation steps with the given objects, so tests build a window of their own
   // with scripted prompts and a settings file of their own.
@@ -149,6 +147,35 @@ class TMain : public QMainWindow, public TransferWindow {
 
   // The text of status panel 0 (hint) or 1 (message).
   QString StatusText(int panel) const;
+
+  // A copy of what the window keeps between commands, under the fields' own names, for
+  // tests to read; it changes nothing in the window.
+  struct State {
+    int32_t MaxRamPercent;
+    int32_t MaxFilePercent;
+    uint32_t SizeUnit;
+    int32_t BaseSizeIndex;
+    int32_t PauseMode;
+    std::string AddedFileType;
+    std::string SplitPath;
+    std::string JoinPath;
+    std::string StartFolder;
+    std::vector<int64_t> BaseSizeValues;
+    bool UseFreeSpace;
+    bool RemoveSmallFiles;
+    bool RemoveBigFile;
+    bool RemoveSelfUnit;
+    bool EraseFloppyDisks;
+    bool CutEnabled;
+    int32_t CutAscii;
+    int32_t CutKeyBtn;
+    bool PiecesOnRemovable;
+    std::vector<std::string> SelectedFiles;
+    std::vector<int64_t> SelectedFileSizes;
+    std::vector<std::string> SplitBases;
+    std::vector<int32_t> SplitCounts;
+  };
+  State CurrentState() const;
 
   // Menu.
   QMenu* File1 = nullptr;

@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/list_box.h"
 #include "common/numbers.h"
+#include "dialogs/list_box.h"
 #include "planning/base_sizes.h"
 #include "texts/help.h"
 

@@ -96,7 +96,7 @@ TEST_F(BaseSizeEditor, NewRowIsStoredAndSelectedAfterwards) {
   EXPECT_EQ(W().CBBaseSize->count(), 14);
   EXPECT_EQ(W().CBBaseSize->currentIndex(), 13);
   EXPECT_EQ(W().CBBaseSize->currentText().toStdString(), "ZIP 250");
-  EXPECT_EQ(Peer().BaseSizeValues().back(), 250000000);
+  EXPECT_EQ(State().BaseSizeValues.back(), 250000000);
 }
 
 TEST_F(BaseSizeEditor, SizeThatIsNotAPositiveNumberStoresTheDiskette) {

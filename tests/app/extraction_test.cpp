@@ -156,15 +156,15 @@ TEST_F(CutAtCharacter, SavedCodeAndOnCutTheNextSplitAfterThatByte) {
     return Click(cut, cut.btnOk);
   });
   EXPECT_TRUE(w.CutAtChar->isChecked());
-  EXPECT_TRUE(Peer().CutEnabled());
-  EXPECT_EQ(Peer().CutAscii(), 233);
-  EXPECT_EQ(Peer().CutKeyBtn(), 2);
+  EXPECT_TRUE(State().CutEnabled);
+  EXPECT_EQ(State().CutAscii, 233);
+  EXPECT_EQ(State().CutKeyBtn, 2);
 
   Use(w.DoSplit);
   const std::string first = ReadWholeFile(PieceName(Path("text.bin"), kDefaultEnding, 1));
   ASSERT_EQ(first.size(), 91u);
   EXPECT_EQ(static_cast<unsigned char>(first.back()), 233);
-  EXPECT_EQ(Joined(Path("text.bin"), Peer().SplitCounts().at(0)), bytes);
+  EXPECT_EQ(Joined(Path("text.bin"), State().SplitCounts.at(0)), bytes);
 }
 
 TEST_F(CutAtCharacter, CancelLeavesTheWindowWithTheStoredValues) {
@@ -182,9 +182,9 @@ TEST_F(CutAtCharacter, CancelLeavesTheWindowWithTheStoredValues) {
     return Click(cut, cut.btnCancel);
   });
   EXPECT_TRUE(w.CutAtChar->isChecked());
-  EXPECT_TRUE(Peer().CutEnabled());
-  EXPECT_EQ(Peer().CutAscii(), 46);
-  EXPECT_EQ(Peer().CutKeyBtn(), 6);
+  EXPECT_TRUE(State().CutEnabled);
+  EXPECT_EQ(State().CutAscii, 46);
+  EXPECT_EQ(State().CutKeyBtn, 6);
   EXPECT_EQ(StoredInt("SlivvAtSpecChar", "Ascii", 0), 46);
 
   // Whatever the dialog did, the window takes the store's values afterwards.
@@ -195,9 +195,9 @@ TEST_F(CutAtCharacter, CancelLeavesTheWindowWithTheStoredValues) {
     return Click(cut, cut.btnCancel);
   });
   EXPECT_FALSE(w.CutAtChar->isChecked());
-  EXPECT_FALSE(Peer().CutEnabled());
-  EXPECT_EQ(Peer().CutAscii(), 13);
-  EXPECT_EQ(Peer().CutKeyBtn(), 4);
+  EXPECT_FALSE(State().CutEnabled);
+  EXPECT_EQ(State().CutAscii, 13);
+  EXPECT_EQ(State().CutKeyBtn, 4);
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ TEST_F(WindowStates, JoinGroupTurnsTheSizingControlsTheOtherWay) {
   for (const char* name : sizing) EXPECT_TRUE(Enabled(name)) << name;
 
   // In free-space mode the base size list stays off.
-  Peer().UseFreeSpace() = true;
+  w.rbSizeFree->click();
   w.EnableGroup(ControlGroup::Join, false);
   EXPECT_FALSE(Enabled("CBBaseSize"));
   EXPECT_TRUE(Enabled("rbSizeBase"));
@@ -165,7 +165,7 @@ TEST_F(WindowStates, BusyDisplayShowsTheHourglassAndGivesTheCursorBack) {
 
 TEST_F(WindowStates, MissingFileIsReportedAndTheCursorRestored) {
   TMain& w = Start();
-  Peer().SavedCursor() = w.BeginBusy("Counting files...");
+  w.BeginBusy("Counting files...");
   dialogs.ExpectMessage(Answer::Ok);
   w.ReportMissingFile("/no/such/file");
   ASSERT_EQ(dialogs.messages.size(), 1u);

@@ -39,13 +39,13 @@ TEST_F(Startup, FirstStartWithNothingStored) {
   EXPECT_TRUE(w.BigFileRB3->isChecked());
   EXPECT_TRUE(w.rbSizeBase->isChecked());
   EXPECT_FALSE(w.rbSizeFree->isChecked());
-  EXPECT_EQ(Peer().MaxRamPercent(), 10);
-  EXPECT_EQ(Peer().MaxFilePercent(), 100);
-  EXPECT_EQ(Peer().SizeUnit(), 3u);
-  EXPECT_EQ(Peer().PauseMode(), 1);
-  EXPECT_EQ(Peer().AddedFileType(), ".Slivved_");
-  EXPECT_EQ(Peer().CutAscii(), 10);
-  EXPECT_EQ(Peer().CutKeyBtn(), 3);
+  EXPECT_EQ(State().MaxRamPercent, 10);
+  EXPECT_EQ(State().MaxFilePercent, 100);
+  EXPECT_EQ(State().SizeUnit, 3u);
+  EXPECT_EQ(State().PauseMode, 1);
+  EXPECT_EQ(State().AddedFileType, ".Slivved_");
+  EXPECT_EQ(State().CutAscii, 10);
+  EXPECT_EQ(State().CutKeyBtn, 3);
 
   // Only the commands that need no selection can be used.
   for (QToolButton* on : {w.SplitAFileBtn, w.JoinFilesBtn, w.ExitBtn, w.HintBtn}) {
@@ -112,9 +112,9 @@ TEST_F(Startup, StoredSettingsComeBack) {
   EXPECT_FALSE(w.RemoveSmall->isChecked());
   EXPECT_TRUE(w.CutAtChar->isChecked());
   EXPECT_TRUE(w.ChooseFiletype->isChecked());
-  EXPECT_EQ(Peer().AddedFileType(), ".part");
-  EXPECT_EQ(Peer().MaxRamPercent(), 30);
-  EXPECT_EQ(Peer().MaxFilePercent(), 40);
+  EXPECT_EQ(State().AddedFileType, ".part");
+  EXPECT_EQ(State().MaxRamPercent, 30);
+  EXPECT_EQ(State().MaxFilePercent, 40);
   EXPECT_EQ(w.x(), 210);
   EXPECT_EQ(w.y(), 140);
   EXPECT_EQ(Panel(0), TextIn(1, kTextWelcomeTo) + " Slivver, " + "version 3.6");
@@ -180,7 +180,7 @@ TEST_F(Startup, BaseSizeIndexOutsideTheTableSelectsRowZero) {
     reg.WriteIntValue("BaseSize", "BaseSizeIndex", stored);
     TMain& w = Start();
     EXPECT_EQ(w.CBBaseSize->currentIndex(), 0) << stored;
-    EXPECT_EQ(Peer().BaseSizeIndex(), 0) << stored;
+    EXPECT_EQ(State().BaseSizeIndex, 0) << stored;
     convert.BigFileBytes = 1000000;
     ASSERT_TRUE(w.MakeSizePlan(0));
     EXPECT_EQ(PieceLines(), (std::vector<int64_t>{730112, 269888})) << stored;
