@@ -18,7 +18,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/list_box.h"
 #include "app/path_label.h"
 #include "app/speed_icons.h"
 #include "app/status_panels.h"
@@ -29,6 +28,7 @@
 #include "dialogs/Extract.h"
 #include "dialogs/FileType.h"
 #include "dialogs/MemoryFrm.h"
+#include "dialogs/list_box.h"
 #include "engine/convert.h"
 #include "planning/base_sizes.h"
 
@@ -389,4 +389,35 @@ void TMain::CreateDialogs() {
   FrmFileType = new TFrmFileType(prompts_, this);
   frmExtract = new TfrmExtract(Range, SplitLimit, this);
   frmCutChar = new TfrmCutChar(this);
+}
+
+TMain::State TMain::CurrentState() const {
+  return State{
+      .MaxRamPercent = MaxRamPercent,
+      .MaxFilePercent = MaxFilePercent,
+      .SizeUnit = SizeUnit,
+      .BaseSizeIndex = BaseSizeIndex,
+      .PauseMode = PauseMode,
+      .AddedFileType = AddedFileType,
+      .SplitPath = SplitPath,
+      .JoinPath = JoinPath,
+      .StartFolder = StartFolder,
+      .BaseSizeValues = BaseSizeValues,
+      .UseFreeSpace = UseFreeSpace,
+      .RemoveSmallFiles = RemoveSmallFiles,
+      .RemoveBigFile = RemoveBigFile,
+      .RemoveSelfUnit = RemoveSelfUnit,
+      .EraseFloppyDisks = EraseFloppyDisks,
+      .CutEnabled = CutEnabled,
+      .CutAscii = CutAscii,
+      .CutKeyBtn = CutKeyBtn,
+      .PiecesOnRemovable = PiecesOnRemovable,
+      .SelectedFiles = SelectedFiles,
+      .SelectedFileSizes = SelectedFileSizes,
+      .SplitBases = SplitBases,
+      .SplitCounts = SplitCounts,
+      .Range = Range,
+      .SplitLimit = SplitLimit,
+      .DiskCount = DiskCount,
+  };
 }

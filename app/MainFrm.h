@@ -4,11 +4,13 @@
 #include <array>
 #include <cstdint>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "app/list_box.h"
+#include "app/control_groups.h"
 #include "app/path_label.h"
+#include "dialogs/list_box.h"
 #include "engine/convert.h"
 #include "engine/transfer_window.h"
 #include "planning/command_line.h"
@@ -43,8 +45,6 @@ class QToolButton;
 // TransferWindow. Widgets carry their designer names as member names and objectName.
 class TMain : public QMainWindow, public TransferWindow {
   Q_OBJECT
-  friend class TMainPeer;  // tests read the private fields through it
-
  public:
   // Runs the creation steps with the given objects, so tests build a window of their own
   // with scripted prompts and a settings file of their own.
@@ -64,7 +64,8 @@ class TMain : public QMainWindow, public TransferWindow {
   void ClearRegistryClick();
 
   // Control groups, the transfer lock and the busy display.
-  void EnableGroup(int group, bool on);
+  void EnableGroup(ControlGroup group, bool on);
+  void EnableGroups(std::span<const ControlGroup> groups, bool on);
   void LockForTransfer();
   void UnlockAfterTransfer();
   int16_t BeginBusy(const std::string& text);
@@ -146,6 +147,38 @@ class TMain : public QMainWindow, public TransferWindow {
 
   // The text of status panel 0 (hint) or 1 (message).
   QString StatusText(int panel) const;
+
+  // A copy of what the window keeps between commands, under the fields' own names, for
+  // tests to read; it changes nothing in the window.
+  struct State {
+    int32_t MaxRamPercent;
+    int32_t MaxFilePercent;
+    uint32_t SizeUnit;
+    int32_t BaseSizeIndex;
+    int32_t PauseMode;
+    std::string AddedFileType;
+    std::string SplitPath;
+    std::string JoinPath;
+    std::string StartFolder;
+    std::vector<int64_t> BaseSizeValues;
+    bool UseFreeSpace;
+    bool RemoveSmallFiles;
+    bool RemoveBigFile;
+    bool RemoveSelfUnit;
+    bool EraseFloppyDisks;
+    bool CutEnabled;
+    int32_t CutAscii;
+    int32_t CutKeyBtn;
+    bool PiecesOnRemovable;
+    std::vector<std::string> SelectedFiles;
+    std::vector<int64_t> SelectedFileSizes;
+    std::vector<std::string> SplitBases;
+    std::vector<int32_t> SplitCounts;
+    TransferRange Range;
+    int64_t SplitLimit;
+    int32_t DiskCount;
+  };
+  State CurrentState() const;
 
   // Menu.
   QMenu* File1 = nullptr;
@@ -272,9 +305,16 @@ class TMain : public QMainWindow, public TransferWindow {
   // Shares the status bar between the hint panel and the message panel.
   void FitStatusPanels();
 
-  // The 22 controls of the transfer lock, in their order (MainFrm_groups.cpp).
-  void SetLockedControlEnabled(int index, bool enabled);
-  bool LockedControlEnabled(int index) const;
+  // The controls of the transfer lock, in their order (MainFrm_groups.cpp): a widget, or the
+  // menu bar's entry of a menu.
+  static constexpr size_t kLockedControlCount = 22;
+  struct LockedControl {
+    QWidget* widget;
+    QAction* action;
+    bool IsEnabled() const;
+    void SetEnabled(bool enabled) const;
+  };
+  std::array<LockedControl, kLockedControlCount> LockedControls() const;
 
   // Selection, split, join and the self-uniting file: connections and file dialogs that
   // leave the working directory where the user confirmed (MainFrm_files.cpp).
@@ -311,7 +351,7 @@ class TMain : public QMainWindow, public TransferWindow {
   Prompts& prompts_;
   DialogRunner& dialogRunner_;
 
-  std::array<bool, 22> SavedEnabled{};
+  std::array<bool, kLockedControlCount> SavedEnabled{};
   int32_t MaxRamPercent = 0;
   int32_t MaxFilePercent = 0;
   uint32_t SizeUnit = 0;

@@ -82,7 +82,8 @@ void TMain::ProcessCommandLine(const std::vector<std::string>& parameters) {
         }
         break;
       case CommandKind::kBadBaseSize:
-        prompts_.MessageBox(Text(243) + action.value, Text(90), Buttons::Ok, Icon::Stop);
+        prompts_.MessageBox(Text(kTextNotAWholeNumber) + action.value,
+                            Text(kTextAbnormalTermination), Buttons::Ok, Icon::Stop);
         RunResult = 1;
         return;
       case CommandKind::kSplit:

@@ -100,16 +100,14 @@ void TMain::ChooseSplitAFileClick() {
   SelectedFileSizes.clear();
 
   FileDialogRequest request;
-  request.title = Text(37);
-  request.filter = Text(38);
+  request.title = Text(kTextSelectFilesToSplitTitle);
+  request.filter = Text(kTextAllFilesFilter);
   request.startFolder = SplitPath;
   request.multiple = true;
   const auto names = OpenFileDialog(request);
   if (!names) {
-    SetStatus(1, Text(76));
-    EnableGroup(0, false);
-    EnableGroup(1, false);
-    EnableGroup(5, false);
+    SetStatus(1, Text(kTextNoFileSelected));
+    EnableGroups(kSplitAndPieceEditGroups, false);
     return;
   }
 
@@ -117,9 +115,7 @@ void TMain::ChooseSplitAFileClick() {
   if (selection.SelectedFiles.empty()) {
     // Nothing readable behind the names: the split must not run on the file shown before.
     ReportMissingFile(names->front());
-    EnableGroup(0, false);
-    EnableGroup(1, false);
-    EnableGroup(5, false);
+    EnableGroups(kSplitAndPieceEditGroups, false);
     return;
   }
   SelectedFiles = std::move(selection.SelectedFiles);
@@ -132,13 +128,13 @@ void TMain::JoinFilesClick() {
   SelectedFileSizes.clear();
 
   FileDialogRequest request;
-  request.title = Text(39);
-  request.filter = Text(40);
+  request.title = Text(kTextSelectFirstPiece);
+  request.filter = Text(kTextSplitFilesFilter);
   request.startFolder = JoinPath;
   request.multiple = true;
   const auto names = OpenFileDialog(request);
   if (!names) {
-    for (int group = 0; group <= 3; ++group) EnableGroup(group, false);
+    EnableGroups(kSelectionGroups, false);
     EnableSelfUnitCommands(false);
     return;
   }
@@ -166,9 +162,7 @@ bool TMain::SelectDroppedFiles(const std::vector<std::string>& paths) {
   if (SelectedFiles.empty()) {
     // Hidden files only: what the open dialog does with them.
     ReportMissingFile(paths.front());
-    EnableGroup(0, false);
-    EnableGroup(1, false);
-    EnableGroup(5, false);
+    EnableGroups(kSplitAndPieceEditGroups, false);
   }
   return true;
 }
@@ -188,10 +182,8 @@ bool TMain::PrepareBigFile() {
   if (planned) {
     if (convert_.BigFileBytes > 0) {
       ShowPieceNames();
-      EnableGroup(0, true);
-      EnableGroup(1, true);
-      EnableGroup(2, false);
-      EnableGroup(3, false);
+      EnableGroups(kSplitGroups, true);
+      EnableGroups(kJoinGroups, false);
     }
     EnableSelfUnitCommands(false);
   }
@@ -225,15 +217,13 @@ void TMain::DiscoverSeries() {
   PiecesOnRemovable = platform::IsRemovable(base);
   if (!ListSeries(base, true)) return;
 
-  EnableGroup(0, false);
-  EnableGroup(1, false);
-  EnableGroup(2, true);
-  EnableGroup(3, true);
-  EnableGroup(4, false);
+  EnableGroups(kSplitGroups, false);
+  EnableGroups(kJoinGroups, true);
+  EnableGroup(ControlGroup::BaseSizeChoice, false);
   ShowPieceCount();
   BigFileName->setText(Q(convert_.BigFilePath));
   ShowBigFileSize(static_cast<int>(SizeUnit));
-  EndBusy(Text(41), SavedCursor);
+  EndBusy(Text(kTextReadyToRestore), SavedCursor);
 }
 
 bool TMain::ListSeries(const std::string& base, bool askDiskCount) {
@@ -254,7 +244,7 @@ bool TMain::ListSeries(const std::string& base, bool askDiskCount) {
     for (int32_t i = 1; i <= count; ++i) AddPieceLine("?");
     return true;
   }
-  SavedCursor = BeginBusy(Text(72));
+  SavedCursor = BeginBusy(Text(kTextCountingFiles));
   const SeriesOnDisk series = CountSeriesOnDisk(base, AddedFileType);
   if (series.firstPieceMissing) {
     ReportMissingFile(series.firstPiecePath);
@@ -272,13 +262,13 @@ bool TMain::ListSeries(const std::string& base, bool askDiskCount) {
 
 void TMain::FindPlaceToSmallFilesClick() {
   FileDialogRequest request;
-  request.title = Text(56);
-  request.filter = Text(58);
+  request.title = Text(kTextChoosePlaceForPieces);
+  request.filter = Text(kTextAddedAtEndFilter);
   request.startFolder = JoinPath;
   request.proposedName = FileNamePart(convert_.BigFilePath);
   if (const auto chosen = SaveFileDialog(request)) {
     if (*chosen != convert_.PieceBasePath) {
-      SetStatus(1, Text(77));
+      SetStatus(1, Text(kTextNewPlaceSelected));
       convert_.PieceBasePath = *chosen;
     }
   }
@@ -290,12 +280,12 @@ void TMain::FindPlaceToSmallFilesClick() {
 
 void TMain::FindPlaceToBigFileClick() {
   FileDialogRequest request;
-  request.title = Text(57);
+  request.title = Text(kTextChoosePlaceForBigFile);
   request.startFolder = SplitPath;
   request.proposedName = FileNamePart(convert_.PieceBasePath);
   if (const auto chosen = SaveFileDialog(request)) {
     if (*chosen != convert_.BigFilePath) {
-      SetStatus(1, Text(77));
+      SetStatus(1, Text(kTextNewPlaceSelected));
       convert_.BigFilePath = *chosen;
     }
   }

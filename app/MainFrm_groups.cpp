@@ -46,18 +46,18 @@ void TMain::SetHint(QAction* action, const std::string& hint) {
   action->setStatusTip(parts.status);
 }
 
-void TMain::EnableGroup(int group, bool on) {
+void TMain::EnableGroup(ControlGroup group, bool on) {
   switch (group) {
-    case 0:
+    case ControlGroup::Split:
       DoSplit->setEnabled(on);
       DoSplitBtn->setEnabled(on);
       SmallerSizesLB->setEnabled(on);
       break;
-    case 1:
+    case ControlGroup::PlaceForPieces:
       FindPlaceToSmallFiles->setEnabled(on);
       FindPlaceToSmallFilesBtn->setEnabled(on);
       break;
-    case 2:
+    case ControlGroup::Join:
       DoJoin->setEnabled(on);
       DoJoinBtn->setEnabled(on);
       // Restoring a series has no use for the sizing controls.
@@ -66,19 +66,19 @@ void TMain::EnableGroup(int group, bool on) {
       ApplyBaseSize->setEnabled(!on);
       CBBaseSize->setEnabled(!on && !UseFreeSpace);
       break;
-    case 3:
+    case ControlGroup::PlaceForBigFile:
       FindPlaceToBigFile->setEnabled(on);
       FindPlaceToBigFileBtn->setEnabled(on);
       break;
-    case 4:
+    case ControlGroup::BaseSizeChoice:
       CBBaseSize->setEnabled(on);
       break;
-    case 5:
+    case ControlGroup::PieceEdit:
       ApplyNewSize->setEnabled(on);
       txtNewSize->setEnabled(on);
       ChangeItem->setEnabled(on);
       break;
-    case 6:
+    case ControlGroup::PieceList:
       SmallerSizesLB->setEnabled(on);
       break;
     default:
@@ -86,48 +86,60 @@ void TMain::EnableGroup(int group, bool on) {
   }
 }
 
-// The lock's controls in their fixed order; a menu is locked through its entry in the menu bar.
-void TMain::SetLockedControlEnabled(int index, bool enabled) {
-  QWidget* const widgets[] = {SplitAFileBtn, FindPlaceToSmallFilesBtn, DoSplitBtn, SelfUnitBtn,
-                              JoinFilesBtn,  FindPlaceToBigFileBtn,    DoJoinBtn,  ExitBtn,
-                              HintBtn};
-  QMenu* const menus[] = {File1, ChangeOfDisk, Memory1, Language1, Options, Help1};
-  QWidget* const plan[] = {CBBaseSize,     rbSizeBase, rbSizeFree,  ApplyBaseSize,
-                           SmallerSizesLB, txtNewSize, ApplyNewSize};
-  if (index < 9) {
-    widgets[index]->setEnabled(enabled);
-  } else if (index < 15) {
-    // Switching the menu bar's entry switches the shortcuts of the menu's items with it.
-    menus[index - 9]->menuAction()->setEnabled(enabled);
+void TMain::EnableGroups(std::span<const ControlGroup> groups, bool on) {
+  for (const ControlGroup group : groups) EnableGroup(group, on);
+}
+
+bool TMain::LockedControl::IsEnabled() const {
+  return widget != nullptr ? widget->isEnabled() : action->isEnabled();
+}
+
+void TMain::LockedControl::SetEnabled(bool enabled) const {
+  if (widget != nullptr) {
+    widget->setEnabled(enabled);
   } else {
-    plan[index - 15]->setEnabled(enabled);
+    action->setEnabled(enabled);
   }
 }
 
-bool TMain::LockedControlEnabled(int index) const {
-  const QWidget* const widgets[] = {
-      SplitAFileBtn, FindPlaceToSmallFilesBtn, DoSplitBtn, SelfUnitBtn,
-      JoinFilesBtn,  FindPlaceToBigFileBtn,    DoJoinBtn,  ExitBtn,
-      HintBtn};
-  const QMenu* const menus[] = {File1, ChangeOfDisk, Memory1, Language1, Options, Help1};
-  const QWidget* const plan[] = {CBBaseSize,     rbSizeBase, rbSizeFree,  ApplyBaseSize,
-                                 SmallerSizesLB, txtNewSize, ApplyNewSize};
-  if (index < 9) return widgets[index]->isEnabled();
-  if (index < 15) return menus[index - 9]->menuAction()->isEnabled();
-  return plan[index - 15]->isEnabled();
+// The lock's controls in their fixed order. A menu is locked through its entry in the menu
+// bar, which switches the shortcuts of the menu's items with it.
+std::array<TMain::LockedControl, TMain::kLockedControlCount> TMain::LockedControls() const {
+  return {{{SplitAFileBtn, nullptr},
+           {FindPlaceToSmallFilesBtn, nullptr},
+           {DoSplitBtn, nullptr},
+           {SelfUnitBtn, nullptr},
+           {JoinFilesBtn, nullptr},
+           {FindPlaceToBigFileBtn, nullptr},
+           {DoJoinBtn, nullptr},
+           {ExitBtn, nullptr},
+           {HintBtn, nullptr},
+           {nullptr, File1->menuAction()},
+           {nullptr, ChangeOfDisk->menuAction()},
+           {nullptr, Memory1->menuAction()},
+           {nullptr, Language1->menuAction()},
+           {nullptr, Options->menuAction()},
+           {nullptr, Help1->menuAction()},
+           {CBBaseSize, nullptr},
+           {rbSizeBase, nullptr},
+           {rbSizeFree, nullptr},
+           {ApplyBaseSize, nullptr},
+           {SmallerSizesLB, nullptr},
+           {txtNewSize, nullptr},
+           {ApplyNewSize, nullptr}}};
 }
 
 void TMain::LockForTransfer() {
-  for (int i = 0; i < static_cast<int>(SavedEnabled.size()); ++i) {
-    SavedEnabled[static_cast<size_t>(i)] = LockedControlEnabled(i);
-    SetLockedControlEnabled(i, false);
+  const auto controls = LockedControls();
+  for (size_t i = 0; i < controls.size(); ++i) {
+    SavedEnabled[i] = controls[i].IsEnabled();
+    controls[i].SetEnabled(false);
   }
 }
 
 void TMain::UnlockAfterTransfer() {
-  for (int i = 0; i < static_cast<int>(SavedEnabled.size()); ++i) {
-    SetLockedControlEnabled(i, SavedEnabled[static_cast<size_t>(i)]);
-  }
+  const auto controls = LockedControls();
+  for (size_t i = 0; i < controls.size(); ++i) controls[i].SetEnabled(SavedEnabled[i]);
 }
 
 int16_t TMain::BeginBusy(const std::string& text) {
@@ -145,8 +157,9 @@ void TMain::EndBusy(const std::string& text, int16_t cursor) {
 }
 
 void TMain::ReportMissingFile(const std::string& path) {
-  prompts_.MessageBox(Text(102) + path, Text(90), Buttons::Ok, Icon::Stop);
-  StatusBar->SetPanelText(1, QString::fromUtf8(Text(90)));
+  prompts_.MessageBox(Text(kTextFileIsMissing) + path, Text(kTextAbnormalTermination), Buttons::Ok,
+                      Icon::Stop);
+  StatusBar->SetPanelText(1, QString::fromUtf8(Text(kTextAbnormalTermination)));
   SetScreenCursor(static_cast<Qt::CursorShape>(SavedCursor));
 }
 

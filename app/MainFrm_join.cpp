@@ -12,7 +12,7 @@
 
 void TMain::DoJoinClick() {
   if (SelectedFiles.empty()) return;
-  SavedCursor = BeginBusy(Text(45));
+  SavedCursor = BeginBusy(Text(kTextRestoring));
   const bool listEnabled = SmallerSizesLB->isEnabled();
   SmallerSizesLB->setEnabled(true);
   bool failed = false;
@@ -41,7 +41,7 @@ void TMain::DoJoinClick() {
     BigFileName->setText(QString::fromUtf8(convert_.BigFilePath));
     ShowBigFileSize(static_cast<int>(SizeUnit));
 
-    SavedCursor = BeginBusy(Text(45));
+    SavedCursor = BeginBusy(Text(kTextRestoring));
     StopBtn->setEnabled(true);
     LockForTransfer();
     const int32_t result = convert_.Join({.ramPercent = MaxRamPercent,
@@ -56,7 +56,7 @@ void TMain::DoJoinClick() {
     StopRequested = false;
     SmallerSizesLB->setEnabled(listEnabled);
 
-    ReportOutcome(result, 78, 100);
+    ReportOutcome(result, kTextFilesRestored, kTextCouldNotReadPiece);
     // A calling program must learn of any failed series, not only of the last one.
     if (result != kDone) failed = true;
     RunResult = failed ? 1 : 0;
@@ -69,6 +69,5 @@ void TMain::DoJoinClick() {
     ShowBigFileSize(static_cast<int>(SizeUnit));
   }
 
-  EnableGroup(2, false);
-  EnableGroup(3, false);
+  EnableGroups(kJoinGroups, false);
 }

@@ -106,7 +106,7 @@ void TMain::ExtractClick() {
     SetHint(ActualSizeGB, std::string());
     convert_.PieceCount = 0;
     convert_.PieceSizes.assign(1, 0);
-    EnableGroup(0, false);
+    EnableGroup(ControlGroup::Split, false);
   }
 }
 

@@ -31,8 +31,8 @@ char UserDecimalSeparator() {
 
 void TMain::ShowPieceCount() {
   const std::string count = NumberText(convert_.PieceCount);
-  lblNrFiles->setText(QString::fromUtf8(Text(75) + count));
-  SetHint(ActualSizeGB, Text(122) + count);
+  lblNrFiles->setText(QString::fromUtf8(Text(kTextNumberOfFiles) + count));
+  SetHint(ActualSizeGB, Text(kTextNamesNumberRange) + count);
 }
 
 bool TMain::MakeSizePlan(int32_t keep) {
@@ -40,12 +40,11 @@ bool TMain::MakeSizePlan(int32_t keep) {
   if (UseFreeSpace) {
     // The transfer sizes each piece by the free space it finds.
     ClearPieceList();
-    SetStatus(1, Text(42));
+    SetStatus(1, Text(kTextReadyToSplit));
     return true;
   }
   if (convert_.BigFileBytes <= 0) {
-    EnableGroup(0, false);
-    EnableGroup(1, false);
+    EnableGroups(kSplitGroups, false);
     SetStatus(1, std::string());
     return true;
   }
@@ -58,17 +57,16 @@ bool TMain::MakeSizePlan(int32_t keep) {
   convert_.PieceSizes = plan.PieceSizes;
 
   ClearPieceList();
-  SavedCursor = BeginBusy(Text(71));
+  SavedCursor = BeginBusy(Text(kTextWorking));
   if (plan.status == PlanStatus::kTooManyPieces) {
     planRefused_ = true;
     lblNrFiles->clear();
     SetHint(ActualSizeGB, std::string());
     ClearPieceList();
-    prompts_.MessageBox(Text(119), Text(55), Buttons::Ok, Icon::Exclamation);
-    EndBusy(Text(55), SavedCursor);
-    EnableGroup(0, false);
-    EnableGroup(1, false);
-    EnableGroup(5, false);
+    prompts_.MessageBox(Text(kTextChooseBiggerBaseSize), Text(kTextTooManyFiles), Buttons::Ok,
+                        Icon::Exclamation);
+    EndBusy(Text(kTextTooManyFiles), SavedCursor);
+    EnableGroups(kSplitAndPieceEditGroups, false);
     return false;
   }
 
@@ -78,21 +76,21 @@ bool TMain::MakeSizePlan(int32_t keep) {
     lines << QString::number(plan.PieceSizes[static_cast<size_t>(i)]);
   }
   SmallerSizesLB->addItems(lines);
-  EnableGroup(0, true);
-  EnableGroup(1, true);
+  EnableGroups(kSplitGroups, true);
   ShowPieceCount();
-  EndBusy(Text(42), SavedCursor);
+  EndBusy(Text(kTextReadyToSplit), SavedCursor);
   if (plan.keptSizesDropped) {
-    prompts_.MessageBox(Text(94), Text(93), Buttons::Ok, Icon::Exclamation);
+    prompts_.MessageBox(Text(kTextBaseSizeAppliedInstead), Text(kTextTooBigNewSize), Buttons::Ok,
+                        Icon::Exclamation);
   }
   return true;
 }
 
 void TMain::ClearPieceList() {
   SmallerSizesLB->clear();
-  ChangeItem->setText(QString::fromUtf8(Text(64)));
+  ChangeItem->setText(QString::fromUtf8(Text(kTextFileNumber)));
   txtNewSize->clear();
-  EnableGroup(5, false);
+  EnableGroup(ControlGroup::PieceEdit, false);
 }
 
 void TMain::ApplySizeMode() {
@@ -107,7 +105,8 @@ void TMain::ApplySizeMode() {
   if (UseFreeSpace) {
     ClearPieceList();
     lblNrFiles->clear();
-    SetHint(ActualSizeGB, BigFileName->text().isEmpty() ? std::string() : Text(122) + "?");
+    SetHint(ActualSizeGB,
+            BigFileName->text().isEmpty() ? std::string() : Text(kTextNamesNumberRange) + "?");
     return;
   }
   if (convert_.BigFileBytes > 0) MakeSizePlan(0);
@@ -152,13 +151,13 @@ void TMain::LoadBaseSizes() {
 void TMain::SmallerSizesLBClick() {
   const int row = SmallerSizesLB->currentRow();
   if (row < 0) return;
-  ChangeItem->setText(QString::fromUtf8(Text(64) + NumberText(row + 1)));
+  ChangeItem->setText(QString::fromUtf8(Text(kTextFileNumber) + NumberText(row + 1)));
   txtNewSize->setText(SmallerSizesLB->item(row)->text());
-  EnableGroup(5, true);
+  EnableGroup(ControlGroup::PieceEdit, true);
 }
 
 void TMain::txtNewSizeChange() {
-  EnableGroup(5, true);
+  EnableGroup(ControlGroup::PieceEdit, true);
 }
 
 void TMain::ApplyNewSizeClick() {
@@ -167,22 +166,23 @@ void TMain::ApplyNewSizeClick() {
   const bool pieceExists = row >= 0 && static_cast<size_t>(row) + 1 < convert_.PieceSizes.size();
   if (value > 0 && pieceExists) {
     convert_.PieceSizes[static_cast<size_t>(row) + 1] = value;
-    ChangeItem->setText(QString::fromUtf8(Text(64)));
-    EnableGroup(5, false);
+    ChangeItem->setText(QString::fromUtf8(Text(kTextFileNumber)));
+    EnableGroup(ControlGroup::PieceEdit, false);
     MakeSizePlan(row + 1);
     return;
   }
-  prompts_.MessageBox(Text(118), Text(117), Buttons::Ok, Icon::Exclamation);
-  EnableGroup(5, false);
+  prompts_.MessageBox(Text(kTextNewSizeIgnored), Text(kTextNewSizeUnusable), Buttons::Ok,
+                      Icon::Exclamation);
+  EnableGroup(ControlGroup::PieceEdit, false);
 }
 
 void TMain::CBBaseSizeChange() {
   BaseSizeIndex = CBBaseSize->currentIndex();
   CurrentSubkey = updReg_.KeyBaseSize;
   updReg_.WriteIntValue(CurrentSubkey, "BaseSizeIndex", BaseSizeIndex);
-  SetStatus(1, Text(47));
-  EnableGroup(6, true);
-  EnableGroup(5, false);
+  SetStatus(1, Text(kTextChooseBaseSize));
+  EnableGroup(ControlGroup::PieceList, true);
+  EnableGroup(ControlGroup::PieceEdit, false);
   MakeSizePlan(0);
 }
 

@@ -23,14 +23,14 @@ std::string DateTimeText() {
 void TMain::CreateUnslivverFileClick() {
   SelfUnitFilePath = kDefaultSelfUnitFileName;
   FileDialogRequest request;
-  request.title = Text(148);
+  request.title = Text(kTextCreateSelfUnitingFile);
   request.filter = "*.bat|*.bat";
   request.startFolder = JoinPath;
   request.proposedName = FileNamePart(SelfUnitFilePath);
   if (const auto path = SaveFileDialog(request)) {
     WriteSelfUnitFile(*path);
   } else {
-    SetStatus(1, Text(172));
+    SetStatus(1, Text(kTextCouldNotCreateSelfUnitingFile));
   }
 }
 
@@ -50,19 +50,20 @@ bool TMain::WriteSelfUnitFile(const std::string& path) {
   switch (result.outcome) {
     case SelfUnitOutcome::kCreated:
       EnableSelfUnitCommands(false);
-      SetStatus(1, Text(150));
+      SetStatus(1, Text(kTextSelfUnitingFileCreated));
       break;
     case SelfUnitOutcome::kCannotCreate:
-      SetStatus(1, Text(172));
+      SetStatus(1, Text(kTextCouldNotCreateSelfUnitingFile));
       break;
     case SelfUnitOutcome::kSizeMismatch:
-      prompts_.MessageBox(Text(172), Text(90), Buttons::Ok, Icon::Exclamation);
+      prompts_.MessageBox(Text(kTextCouldNotCreateSelfUnitingFile), Text(kTextAbnormalTermination),
+                          Buttons::Ok, Icon::Exclamation);
       break;
     case SelfUnitOutcome::kNameRefused:
       // Such a name could make the batch file run what it holds; nothing was written.
-      prompts_.MessageBox(Text(240) + result.refusedName, Text(172), Buttons::Ok,
-                          Icon::Exclamation);
-      SetStatus(1, Text(172));
+      prompts_.MessageBox(Text(kTextNameNotWritable) + result.refusedName,
+                          Text(kTextCouldNotCreateSelfUnitingFile), Buttons::Ok, Icon::Exclamation);
+      SetStatus(1, Text(kTextCouldNotCreateSelfUnitingFile));
       break;
   }
   return result.outcome == SelfUnitOutcome::kCreated;

@@ -63,15 +63,13 @@ void TMain::DoSplitClick() {
       failed = true;
       result = kDone;
       RunResult = 1;
-      EnableGroup(0, false);
-      EnableGroup(1, false);
-      EnableGroup(5, false);
+      EnableGroups(kSplitAndPieceEditGroups, false);
       SplitBases.push_back(convert_.PieceBasePath);
       SplitCounts.push_back(0);
       continue;
     }
 
-    SavedCursor = BeginBusy(Text(43));
+    SavedCursor = BeginBusy(Text(kTextSplitting));
     const bool listEnabled = SmallerSizesLB->isEnabled();
     SmallerSizesLB->setEnabled(true);
     StopBtn->setEnabled(true);
@@ -90,10 +88,10 @@ void TMain::DoSplitClick() {
                              .range = Range});
 
     if (result == kSinglePiece) {
-      ReportOutcome(kDone, 44, 99);
-      SetStatus(1, Text(111));
+      ReportOutcome(kDone, kTextFilesSplit, kTextCouldNotCreatePiece);
+      SetStatus(1, Text(kTextNoNeedToSplit));
     } else {
-      ReportOutcome(result, 44, 99);
+      ReportOutcome(result, kTextFilesSplit, kTextCouldNotCreatePiece);
       if (result != kDone) failed = true;
     }
 
@@ -104,9 +102,7 @@ void TMain::DoSplitClick() {
     SmallerSizesLB->setEnabled(listEnabled);
     if (convert_.BigFileKept) bigFileKept = true;
     RunResult = failed || bigFileKept ? 1 : 0;
-    EnableGroup(0, false);
-    EnableGroup(1, false);
-    EnableGroup(5, false);
+    EnableGroups(kSplitAndPieceEditGroups, false);
     SplitBases.push_back(convert_.PieceBasePath);
     SplitCounts.push_back(convert_.PieceCount);
   }
@@ -116,7 +112,8 @@ void TMain::DoSplitClick() {
   // Pieces on a removable medium usually travel: the batch file should go with them.
   if (platform::IsRemovable(SplitBases.back())) {
     const Answer answer =
-        prompts_.MessageBox(Text(148) + "?", Text(171), Buttons::YesNo, Icon::Question);
+        prompts_.MessageBox(Text(kTextCreateSelfUnitingFile) + "?", Text(kTextForLaterUse),
+                            Buttons::YesNo, Icon::Question);
     if (answer == Answer::Yes) CreateUnslivverFileClick();
   }
 }

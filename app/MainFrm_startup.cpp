@@ -37,8 +37,24 @@ std::string Lowered(std::string text) {
 }
 
 // What the message panel shows: activities and the outcomes of commands.
-constexpr int kMessageTexts[] = {41, 42, 43, 44, 45,  47,  55,  71,  72,
-                                 76, 77, 78, 90, 111, 150, 172, 234, 235};
+constexpr int kMessageTexts[] = {kTextReadyToRestore,
+                                 kTextReadyToSplit,
+                                 kTextSplitting,
+                                 kTextFilesSplit,
+                                 kTextRestoring,
+                                 kTextChooseBaseSize,
+                                 kTextTooManyFiles,
+                                 kTextWorking,
+                                 kTextCountingFiles,
+                                 kTextNoFileSelected,
+                                 kTextNewPlaceSelected,
+                                 kTextFilesRestored,
+                                 kTextAbnormalTermination,
+                                 kTextNoNeedToSplit,
+                                 kTextSelfUnitingFileCreated,
+                                 kTextCouldNotCreateSelfUnitingFile,
+                                 kTextReading,
+                                 kTextWriting};
 
 }  // namespace
 
@@ -87,7 +103,8 @@ void TMain::NoteSettingsError(const SettingsError& error) {
 void TMain::ReportSettingsErrors() {
   for (const std::string& message : PendingSettingsErrors) {
     ReportedSettingsErrors.insert(message);
-    prompts_.MessageBox(message + "\n" + Text(242), Text(241), Buttons::Ok, Icon::Exclamation);
+    prompts_.MessageBox(message + "\n" + Text(kTextDefaultValueUsed), Text(kTextFaultySetting),
+                        Buttons::Ok, Icon::Exclamation);
   }
   PendingSettingsErrors.clear();
 }
@@ -136,8 +153,8 @@ void TMain::FormCreate() {
   FitStatusPanels();
   ApplyTexts();
   ChooseFiletype->setChecked(AddedFileType != kDefaultEnding);
-  ChangeItem->setText(QString::fromUtf8(Text(64)));
-  setWindowTitle(QString::fromUtf8(Text(79)));
+  ChangeItem->setText(QString::fromUtf8(Text(kTextFileNumber)));
+  setWindowTitle(QString::fromUtf8(Text(kTextSlivver)));
 
   CurrentSubkey = updReg_.KeyPath;
   const std::string workingFolder = CurrentFolder();
@@ -168,13 +185,14 @@ void TMain::FormCreate() {
 
   Range.ExtractOn = false;
 
-  for (int group = 0; group <= 3; ++group) EnableGroup(group, false);
+  EnableGroups(kSelectionGroups, false);
   CreateUnslivverFile->setEnabled(false);
   SelfUnitBtn->setEnabled(false);
 
   // Hints arrive as status tips, which event() hands to ShowHintInStatus.
-  StatusBar->SetPanelText(0, QString::fromUtf8(Text(124) + " " + Text(79) + ", " +
-                                               Lowered(Text(81)) + " " + ProgramVersion));
+  StatusBar->SetPanelText(0,
+                          QString::fromUtf8(Text(kTextWelcomeTo) + " " + Text(kTextSlivver) + ", " +
+                                            Lowered(Text(kTextVersion)) + " " + ProgramVersion));
 
   RunResult = 0;
   creating_ = false;
@@ -227,16 +245,18 @@ void TMain::ExitClick() {
     NoteSettingsError(error);
     for (const std::string& message : PendingSettingsErrors) {
       ReportedSettingsErrors.insert(message);
-      prompts_.MessageBox(message, Text(241), Buttons::Ok, Icon::Exclamation);
+      prompts_.MessageBox(message, Text(kTextFaultySetting), Buttons::Ok, Icon::Exclamation);
     }
     PendingSettingsErrors.clear();
   }
   if (Range.ExtractOn) {
-    prompts_.MessageBox(Text(180), Text(79), Buttons::Ok, Icon::Information);
+    prompts_.MessageBox(Text(kTextExtractionDeactivated), Text(kTextSlivver), Buttons::Ok,
+                        Icon::Information);
     Range.ExtractOn = false;
   }
   if (Range.AppendOn) {
-    prompts_.MessageBox(Text(183), Text(79), Buttons::Ok, Icon::Information);
+    prompts_.MessageBox(Text(kTextAppendingDeactivated), Text(kTextSlivver), Buttons::Ok,
+                        Icon::Information);
     Range.AppendOn = false;
   }
   Terminate();

@@ -15,7 +15,7 @@ InfoRequest FindInfoRequest(const std::vector<std::string>& parameters) {
 
 std::string VersionText() {
   Help().FillTexts(kDefaultEnding);
-  return Text(79) + " " + ProgramVersion + "\n";
+  return Text(kTextSlivver) + " " + ProgramVersion + "\n";
 }
 
 std::string UsageText() {

@@ -78,9 +78,9 @@ void PrepareMessageBox(QMessageBox& box, const std::string& text, const std::str
     box.setStandardButtons(QMessageBox::Ok);
   }
   // Qt's own translation may lack them; the program's text table has them in its language.
-  SetButtonText(box.button(QMessageBox::Yes), 300);
-  SetButtonText(box.button(QMessageBox::No), 301);
-  SetButtonText(box.button(QMessageBox::Ok), 302);
+  SetButtonText(box.button(QMessageBox::Yes), kTextYesButton);
+  SetButtonText(box.button(QMessageBox::No), kTextNoButton);
+  SetButtonText(box.button(QMessageBox::Ok), kTextOkButton);
 }
 
 void PrepareFileDialog(QFileDialog& dialog, const FileDialogRequest& request,
@@ -101,7 +101,7 @@ void PrepareFileDialog(QFileDialog& dialog, const FileDialogRequest& request,
   if (!request.startFolder.empty()) dialog.setDirectory(FromUtf8(request.startFolder));
   if (!request.proposedName.empty()) dialog.selectFile(FromUtf8(request.proposedName));
   if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
-    SetButtonText(buttons->button(QDialogButtonBox::Cancel), 303);
+    SetButtonText(buttons->button(QDialogButtonBox::Cancel), kTextCancelButton);
   }
 }
 

@@ -102,15 +102,18 @@ void AddHeader(Lines& lines, const std::string& dateTime) {
   const std::string hyphens = "echo " + std::string(59, '-');
   lines.Add("@echo off");
   lines.Add(hyphens);
-  lines.Add("echo " + Text(142) + " " + EchoEscaped(dateTime));
-  lines.Add("echo " + Text(149) + Text(79) + ", " + LowerCaseText(Text(81)) + " " + ProgramVersion);
+  lines.Add("echo " + Text(kTextSelfUnitingFileHeader) + " " + EchoEscaped(dateTime));
+  lines.Add("echo " + Text(kTextCreatedBy) + Text(kTextSlivver) + ", " +
+            LowerCaseText(Text(kTextVersion)) + " " + ProgramVersion);
   lines.Add("echo ...");
-  for (const int n : {208, 209, 210, 211}) lines.Add("echo " + Text(n));
+  for (const int n : {kTextBatchInstruction1, kTextBatchInstruction2, kTextBatchInstruction3,
+                      kTextBatchInstruction4})
+    lines.Add("echo " + Text(n));
   lines.Add(hyphens);
   lines.Add("");
   lines.Add("pause");
   lines.Add("");
-  lines.Add("echo " + Text(45));
+  lines.Add("echo " + Text(kTextRestoring));
   lines.Add("");
 }
 
@@ -135,13 +138,13 @@ void AddSeries(Lines& lines, const SelfUnitSeries& series, const SelfUnitRequest
     if (request.removeSmallFiles) lines.Add("del " + piece(j));
   }
   lines.Add("");
-  lines.Add("if exist " + bigQuoted + " echo " + Text(78));
-  lines.Add("if not exist " + bigQuoted + " echo " + Text(92));
+  lines.Add("if exist " + bigQuoted + " echo " + Text(kTextFilesRestored));
+  lines.Add("if not exist " + bigQuoted + " echo " + Text(kTextCouldNotRestoreBigFile));
   lines.Add("");
   lines.Add("if exist " + bigQuoted + " dir " + bigQuoted);
-  lines.Add("if exist " + bigQuoted + " echo " + Text(141) + EchoEscaped(big));
-  lines.Add("if exist " + bigQuoted + " echo " + Text(143) + NumberText(series.bigFileBytes) +
-            " bytes" + ".");
+  lines.Add("if exist " + bigQuoted + " echo " + Text(kTextCheckSizeOf) + EchoEscaped(big));
+  lines.Add("if exist " + bigQuoted + " echo " + Text(kTextItShouldBe) +
+            NumberText(series.bigFileBytes) + " bytes" + ".");
   lines.Add("");
   lines.Add("pause");
 }

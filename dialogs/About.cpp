@@ -119,7 +119,7 @@ void TAboutBox::OnActivate() {
   HomePage = kHomePage;
   lblVelund->setToolTip(QString::fromUtf8(HomePage));
   lblMail->setToolTip(QString::fromUtf8(MakerMail));
-  setWindowTitle(TextQ(23));
+  setWindowTitle(TextQ(kTextAbout));
 
   ListBox1->clear();
   WriteInfoLines(false);
@@ -131,9 +131,9 @@ void TAboutBox::OnActivate() {
   }
   ListBox1->setFixedWidth(widest);
 
-  OnFileBtn->setText(TextQ(163));
-  lblMail->setText(TextQ(196));
-  lblVelund->setText(TextQ(197));
+  OnFileBtn->setText(TextQ(kTextInformationOnFile));
+  lblMail->setText(TextQ(kTextSendEmail));
+  lblVelund->setText(TextQ(kTextVisitHomePage));
 }
 
 void TAboutBox::WriteInfoLines(bool toFile) {

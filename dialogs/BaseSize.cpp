@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/list_box.h"
 #include "common/numbers.h"
+#include "dialogs/list_box.h"
 #include "planning/base_sizes.h"
 #include "texts/help.h"
 
@@ -80,16 +80,16 @@ void TFrmBaseSize::showEvent(QShowEvent* event) {
 }
 
 void TFrmBaseSize::OnActivate() {
-  setWindowTitle(Q(Text(35)));
-  lblList->setText(Q(Text(49)));
-  lblDescription->setText(Q(Text(50)));
-  lblSize->setText(Q(Text(51)));
-  UpdateBtn->setText(Q(Text(52)));
-  DeleteBtn->setText(Q(Text(53)));
-  NewBtn->setText(Q(Text(54)));
-  SetHint(ListBox1, 216);
-  SetHint(txtDescription, 217);
-  SetHint(txtSize, 218);
+  setWindowTitle(Q(Text(kTextModifyBaseSizes)));
+  lblList->setText(Q(Text(kTextListOfBaseSizes)));
+  lblDescription->setText(Q(Text(kTextDescription)));
+  lblSize->setText(Q(Text(kTextBaseSizeBytes)));
+  UpdateBtn->setText(Q(Text(kTextModify)));
+  DeleteBtn->setText(Q(Text(kTextDelete)));
+  NewBtn->setText(Q(Text(kTextNew)));
+  SetHint(ListBox1, kTextBaseSizeListHint);
+  SetHint(txtDescription, kTextBaseSizeDescriptionHint);
+  SetHint(txtSize, kTextBaseSizeValueHint);
   DeleteBtn->setEnabled(false);
   ReloadBaseSizeList();
 }

@@ -2,7 +2,7 @@
 #include <QDialog>
 #include <cstdint>
 
-#include "app/list_box.h"
+#include "dialogs/list_box.h"
 #include "settings/updreg.h"
 
 class QLabel;

@@ -144,18 +144,18 @@ void TfrmCutChar::showEvent(QShowEvent* event) {
 }
 
 void TfrmCutChar::OnActivate() {
-  setWindowTitle(TextQ(212));
-  GroupBox1->setTitle(TextQ(213));
-  rb1->setText(TextQ(214));
-  rb2->setText(TextQ(215));
-  rb3->setText(TextQ(220));
-  rb4->setText(TextQ(132));
-  rb5->setText(TextQ(186));
-  rb6->setText(TextQ(187));
-  rbOn->setText(TextQ(190));
-  rbOff->setText(TextQ(103));
-  btnOk->setText(TextQ(130));
-  btnCancel->setText(TextQ(131));
+  setWindowTitle(TextQ(kTextCutAtCharacter));
+  GroupBox1->setTitle(TextQ(kTextChooseCutCharacter));
+  rb1->setText(TextQ(kTextCharacter));
+  rb2->setText(TextQ(kTextAsciiValue));
+  rb3->setText(TextQ(kTextLinefeedCharacter));
+  rb4->setText(TextQ(kTextReturnCharacter));
+  rb5->setText(TextQ(kTextSpace));
+  rb6->setText(TextQ(kTextDot));
+  rbOn->setText(TextQ(kTextOn));
+  rbOff->setText(TextQ(kTextOff));
+  btnOk->setText(TextQ(kTextSave));
+  btnCancel->setText(TextQ(kTextCancel));
 
   const std::string& subkey = CutStore.KeySlivvAtSpecChar;
   CutStore.ReadBoolValue(subkey, kEnabledValue, DlgCutEnabled, false);

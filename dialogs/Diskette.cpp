@@ -57,7 +57,7 @@ void TfrmDisk::showEvent(QShowEvent* event) {
 }
 
 void TfrmDisk::OnActivate() {
-  ChooseDiskNr->setText(TextQ(95));
+  ChooseDiskNr->setText(TextQ(kTextEnterNumberOfDisks));
   txtNr->setFocus();
   txtNr->selectAll();
 }

@@ -119,19 +119,19 @@ void TfrmExtract::showEvent(QShowEvent* event) {
 }
 
 void TfrmExtract::OnActivate() {
-  setWindowTitle(TextQ(173));
-  GroupBox1->setTitle(TextQ(181));
-  Label1->setText(TextQ(174));
-  Label2->setText(TextQ(176));
-  Label3->setText(TextQ(177));
-  rbActivate->setText(TextQ(178));
-  rbDeactivate->setText(TextQ(179));
-  GroupBox2->setTitle(TextQ(182));
-  Label4->setText(TextQ(175));
-  rbAppend->setText(TextQ(178));
-  rbNotAppend->setText(TextQ(179));
-  BitBtn1->setText(TextQ(130));
-  BitBtn2->setText(TextQ(131));
+  setWindowTitle(TextQ(kTextExtractOrAppend));
+  GroupBox1->setTitle(TextQ(kTextExtraction));
+  Label1->setText(TextQ(kTextExtractExplained));
+  Label2->setText(TextQ(kTextBytesSkipped));
+  Label3->setText(TextQ(kTextBytesExtracted));
+  rbActivate->setText(TextQ(kTextActivate));
+  rbDeactivate->setText(TextQ(kTextDeactivate));
+  GroupBox2->setTitle(TextQ(kTextAppending));
+  Label4->setText(TextQ(kTextAppendExplained));
+  rbAppend->setText(TextQ(kTextActivate));
+  rbNotAppend->setText(TextQ(kTextDeactivate));
+  BitBtn1->setText(TextQ(kTextSave));
+  BitBtn2->setText(TextQ(kTextCancel));
 
   DlgOffset = range_.SplitOffset;
   DlgLength = range_.SplitLength;

@@ -44,17 +44,17 @@ void TFrmFileType::showEvent(QShowEvent* event) {
 }
 
 void TFrmFileType::OnActivate() {
-  setWindowTitle(TextQ(188));
+  setWindowTitle(TextQ(kTextChangeEnding));
   std::string ending;
   store_.ReadTextValue(store_.KeyAddedFileType, kEndingValue, ending, kDefaultEnding);
   txtFtype->setText(QString::fromUtf8(ending));
-  lblFtype->setText(TextQ(189));
+  lblFtype->setText(TextQ(kTextChooseNewEnding));
 }
 
 void TFrmFileType::OnChange() {
   if (HasForbiddenEndingCharacter(txtFtype->text().toStdString())) {
-    prompts_.MessageBox(Text(135) + ForbiddenCharacterList(), Text(134), Buttons::Ok,
-                        Icon::Exclamation);
+    prompts_.MessageBox(Text(kTextForbiddenCharacters) + ForbiddenCharacterList(),
+                        Text(kTextInvalidCharacter), Buttons::Ok, Icon::Exclamation);
     OkBtn->setEnabled(false);
   } else {
     OkBtn->setEnabled(true);

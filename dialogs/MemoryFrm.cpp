@@ -93,12 +93,12 @@ void TMemory::showEvent(QShowEvent* event) {
 }
 
 void TMemory::OnActivate() {
-  setWindowTitle(TextQ(17));
-  lblMaxAllowedRAM->setText(TextQ(18));
-  lblMaxFile->setText(TextQ(128));
-  lblMaxRAM->setText(TextQ(129));
-  OkButton->setText(TextQ(130));
-  CancelButton->setText(TextQ(131));
+  setWindowTitle(TextQ(kTextMemoryUsage));
+  lblMaxAllowedRAM->setText(TextQ(kTextMemoryAtLeast));
+  lblMaxFile->setText(TextQ(kTextPercentOfFileSize));
+  lblMaxRAM->setText(TextQ(kTextPercentOfPhysicalMemory));
+  OkButton->setText(TextQ(kTextSave));
+  CancelButton->setText(TextQ(kTextCancel));
 
   MemoryReg.ReadIntValue(Subkey, "MaxFromFile", DialogFilePercent, kDefaultFilePercent);
   MemoryReg.ReadIntValue(Subkey, "MaxFromRAM", DialogRamPercent, kDefaultRamPercent);

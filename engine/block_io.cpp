@@ -44,14 +44,14 @@ Convert::Step Convert::MovePiece(int32_t j, Request& request, int64_t& done) {
 
 Convert::Step Convert::MoveBlock(int64_t count, Request& request, int64_t& moved) {
   TransferWindow& window = Window();
-  window.SetStatus(1, Text(234));
+  window.SetStatus(1, Text(kTextReading));
   bool writing = false;
   moved = 0;
   while (moved < count) {
     const int64_t slice = std::min(count - moved, kSlice);
     if (copyWorks_) {
       if (const auto copied = platform::CopyRange(*readHandle_, *writeHandle_, slice)) {
-        if (!writing) window.SetStatus(1, Text(235));
+        if (!writing) window.SetStatus(1, Text(kTextWriting));
         writing = true;
         bytesMoved_ = *copied;
         moved += *copied;
@@ -68,7 +68,7 @@ Convert::Step Convert::MoveBlock(int64_t count, Request& request, int64_t& moved
     const int64_t got = readHandle_->Read(buffer_.Data(), slice, &error);
     if (Step step = AskRetry(got, true, request)) return step;
     bytesMoved_ = got;
-    window.SetStatus(1, Text(235));
+    window.SetStatus(1, Text(kTextWriting));
     writing = true;
     ShowProgress(writtenThisRun_ + moved + got / 2);
     window.PumpMessages();
@@ -114,14 +114,14 @@ Convert::Step Convert::MoveScannedBlock(int32_t j, int64_t done, int64_t count, 
   int64_t cutBack = -1;  // bytes after the chosen byte's latest occurrence so far; -1: none
   while (got < count) {
     const int64_t slice = std::min(count - got, kSlice);
-    window.SetStatus(1, Text(234));
+    window.SetStatus(1, Text(kTextReading));
     platform::Error error;
     const int64_t read = readHandle_->Read(buffer_.Data(), slice, &error);
     if (Step step = AskRetry(read, true, request)) return step;
     bytesMoved_ = read;
     ShowProgress(writtenThisRun_ + got + read / 2);
     window.PumpMessages();
-    window.SetStatus(1, Text(235));
+    window.SetStatus(1, Text(kTextWriting));
     int64_t put = read;
     if (read > 0) {
       if (Step step = WriteBuffer(read, request, put)) return step;
@@ -173,7 +173,7 @@ Convert::Step Convert::WrittenSlice(Request& request) {
   writeHandle_->StartWriteback(startedTo_, end - startedTo_);
   TransferWindow& window = Window();
   const bool waits = waitedTo_ < startedTo_;
-  if (waits) window.SetStatus(1, Text(245));
+  if (waits) window.SetStatus(1, Text(kTextWaitingForMedium));
   while (waitedTo_ < startedTo_) {
     const int64_t step = std::min(startedTo_ - waitedTo_, kWaitStep);
     platform::Error error;
@@ -183,14 +183,14 @@ Convert::Step Convert::WrittenSlice(Request& request) {
     waitedTo_ += step;
     window.PumpMessages();
   }
-  if (waits) window.SetStatus(1, Text(235));
+  if (waits) window.SetStatus(1, Text(kTextWriting));
   startedTo_ = end;
   return std::nullopt;
 }
 
 Convert::Step Convert::FlushOutput(Request& request) {
   TransferWindow& window = Window();
-  window.SetStatus(1, Text(245));
+  window.SetStatus(1, Text(kTextWaitingForMedium));
   window.PumpMessages();
   platform::Error error;
   if (!writeHandle_->FlushData(&error)) return RetryAfterFailedWrite(request);

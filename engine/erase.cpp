@@ -57,7 +57,8 @@ void Convert::EraseFiles(const std::string& folder) {
     if (platform::DeleteFile(path)) {
       Window().SetStatus(0, "Delete " + path);
     } else {
-      Window().MessageBox(Text(126) + path, Text(53), Buttons::Ok, Icon::Exclamation);
+      Window().MessageBox(Text(kTextCouldNotDeleteFile) + path, Text(kTextDelete), Buttons::Ok,
+                          Icon::Exclamation);
     }
   }
 }

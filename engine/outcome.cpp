@@ -6,10 +6,8 @@
 
 namespace {
 
-constexpr int kAbnormalTermination = 90;
-
 OutcomeReport Failure(std::string text, std::string caption, Icon icon) {
-  return {true, std::move(text), std::move(caption), icon, Text(kAbnormalTermination)};
+  return {true, std::move(text), std::move(caption), icon, Text(kTextAbnormalTermination)};
 }
 
 }  // namespace
@@ -17,13 +15,15 @@ OutcomeReport Failure(std::string text, std::string caption, Icon icon) {
 OutcomeReport DescribeOutcome(int32_t code, int successText, int pieceText) {
   if (code == kDone) return {false, {}, {}, Icon::Information, Text(successText)};
   // A lone piece is a success: nothing needed splitting.
-  if (code == kSinglePiece) return {false, {}, {}, Icon::Information, Text(111)};
+  if (code == kSinglePiece) return {false, {}, {}, Icon::Information, Text(kTextNoNeedToSplit)};
   if (code > 0) {
-    return Failure(Text(pieceText) + NumberText(code), Text(kAbnormalTermination), Icon::Stop);
+    return Failure(Text(pieceText) + NumberText(code), Text(kTextAbnormalTermination), Icon::Stop);
   }
-  if (code == kSizeMismatch) return Failure(Text(101), Text(kAbnormalTermination), Icon::Stop);
-  if (code == kStopped) return Failure(Text(139), Text(164), Icon::Exclamation);
+  if (code == kSizeMismatch)
+    return Failure(Text(kTextSizesDiffer), Text(kTextAbnormalTermination), Icon::Stop);
+  if (code == kStopped)
+    return Failure(Text(kTextNotFinished), Text(kTextProgramInterrupted), Icon::Exclamation);
   // -89, -90, -91: the text whose number is 7 minus the code.
-  return Failure(Text(static_cast<int>(7 - static_cast<int64_t>(code))), Text(kAbnormalTermination),
-                 Icon::Stop);
+  return Failure(Text(static_cast<int>(7 - static_cast<int64_t>(code))),
+                 Text(kTextAbnormalTermination), Icon::Stop);
 }

@@ -75,8 +75,9 @@ Convert::Step Convert::RetryAfterFailedWrite(Request& request) {
 }
 
 Convert::Step Convert::AskToRetry(int captionText, Request& request) {
-  const Answer answer = Window().DetailedMessageBox(Text(238), Text(captionText), Buttons::YesNo,
-                                                    Icon::Exclamation, LastFailureDetail());
+  const Answer answer =
+      Window().DetailedMessageBox(Text(kTextRetryWithSmallerBlocks), Text(captionText),
+                                  Buttons::YesNo, Icon::Exclamation, LastFailureDetail());
   buffer_.Release();
   pieceHandle_.Close();
   bigHandle_.Close();
@@ -91,7 +92,8 @@ Convert::Step Convert::AskToRetry(int captionText, Request& request) {
 Convert::Step Convert::StopCheck() {
   if (!StopRequested) return std::nullopt;
   StopRequested = false;
-  const Answer answer = Window().MessageBox(Text(166), Text(219), Buttons::YesNo, Icon::Question);
+  const Answer answer = Window().MessageBox(Text(kTextGoOnQuestion), Text(kTextGoOnOrQuit),
+                                            Buttons::YesNo, Icon::Question);
   Window().ShowHourglass();
   if (answer == Answer::Yes) return std::nullopt;
   return Exit{false, EndWith(kStopped)};
@@ -190,7 +192,8 @@ void Convert::EraseMedium() {
   if (root.empty() || root == "/") return;
   if (DriveOf(BigFilePath) == root) {
     if (!eraseRefused_) {
-      Window().MessageBox(Text(239) + BigFilePath, Text(53), Buttons::Ok, Icon::Exclamation);
+      Window().MessageBox(Text(kTextMediumHoldsBigFile) + BigFilePath, Text(kTextDelete),
+                          Buttons::Ok, Icon::Exclamation);
     }
     eraseRefused_ = true;
     return;
@@ -232,7 +235,8 @@ void Convert::DeleteBigFile() {
   // A file that is gone already needs neither deleting nor keeping.
   if (!platform::StampOf(BigFilePath)) return;
   BigFileKept = true;
-  Window().MessageBox(Text(244) + BigFilePath, Text(53), Buttons::Ok, Icon::Exclamation);
+  Window().MessageBox(Text(kTextBigFileChanged) + BigFilePath, Text(kTextDelete), Buttons::Ok,
+                      Icon::Exclamation);
 }
 
 Convert::Exit Convert::Attempt(Request& request, bool restarting) {
@@ -424,15 +428,16 @@ Convert::Step Convert::AskForMedium(int32_t j, bool pauses) {
     // The medium is full, whatever free space it still reports (ext4 keeps a few KiB it
     // will not give to a file). Asked before erasing, which must meet the next medium.
     askNextMedium_ = false;
-    const Answer answer =
-        window.DetailedMessageBox(Text(198) + Text(62) + NumberText(j) + "?", Text(63),
-                                  Buttons::YesNo, Icon::Exclamation, LastFailureDetail());
+    const Answer answer = window.DetailedMessageBox(
+        Text(kTextNoSpaceOnDisk) + Text(kTextReadyForDisk) + NumberText(j) + "?",
+        Text(kTextChangeDiskette), Buttons::YesNo, Icon::Exclamation, LastFailureDetail());
     if (answer != Answer::Yes) return Exit{false, EndWith(kNotAllMedia)};
     lastFailure_ = {};
     window.RepaintMainWindow();
   } else if (pauses) {
     const Answer answer =
-        window.MessageBox(Text(62) + NumberText(j) + "?", Text(63), Buttons::YesNo, Icon::Question);
+        window.MessageBox(Text(kTextReadyForDisk) + NumberText(j) + "?", Text(kTextChangeDiskette),
+                          Buttons::YesNo, Icon::Question);
     if (answer != Answer::Yes) return Exit{false, EndWith(kNotAllMedia)};
     window.RepaintMainWindow();
   }
@@ -441,8 +446,9 @@ Convert::Step Convert::AskForMedium(int32_t j, bool pauses) {
 
 Convert::Step Convert::SizeByFreeSpace(int32_t j) {
   while (FreeSpace(FreeDrive) <= 0) {
-    const Answer answer = Window().MessageBox(Text(198) + Text(62) + NumberText(j) + "?", Text(63),
-                                              Buttons::YesNo, Icon::Exclamation);
+    const Answer answer = Window().MessageBox(
+        Text(kTextNoSpaceOnDisk) + Text(kTextReadyForDisk) + NumberText(j) + "?",
+        Text(kTextChangeDiskette), Buttons::YesNo, Icon::Exclamation);
     if (answer != Answer::Yes) return Exit{false, EndWith(kNotAllMedia)};
   }
   int64_t free = FreeSpace(FreeDrive);

@@ -38,11 +38,13 @@ void FillRow(TextRow& texts, int row, const std::string& ending) {
     texts[text.number] = std::move(shortened);
   }
   // The same words serve as tooltip and as long hint.
-  texts[151] = texts[148] + "|" + texts[148];
+  texts[kTextCreateSelfUnitingFileHint] =
+      texts[kTextCreateSelfUnitingFile] + "|" + texts[kTextCreateSelfUnitingFile];
   // A filter that lists the first pieces of series.
-  texts[40] = std::string(SplitFilesWords[row]) + " (*" + ending + "1)|*" + ending + "1";
+  texts[kTextSplitFilesFilter] =
+      std::string(SplitFilesWords[row]) + " (*" + ending + "1)|*" + ending + "1";
   // A filter entry that tells the ending and lists every file.
-  texts[58] = std::string(AddedAtEndWords[row]) + ending + "*|*.*";
+  texts[kTextAddedAtEndFilter] = std::string(AddedAtEndWords[row]) + ending + "*|*.*";
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "texts/text_numbers.h"
+
 // Every user-visible text has a number; text n is HelpText[CurrentLanguage][n].
 inline constexpr int FirstText = 7;
 inline constexpr int LastText = 303;

@@ -31,9 +31,9 @@ TEST_F(BaseSizeEditor, ShowsTheStoredTableInItsLanguage) {
   reg.WriteIntValue("Language", "Language", 1);
   Start();
   Edit([](TFrmBaseSize& editor) {
-    EXPECT_EQ(editor.windowTitle().toStdString(), TextIn(1, 35));
-    EXPECT_EQ(editor.NewBtn->text().toStdString(), TextIn(1, 54));
-    EXPECT_EQ(editor.txtSize->toolTip().toStdString(), TextIn(1, 218));
+    EXPECT_EQ(editor.windowTitle().toStdString(), TextIn(1, kTextModifyBaseSizes));
+    EXPECT_EQ(editor.NewBtn->text().toStdString(), TextIn(1, kTextNew));
+    EXPECT_EQ(editor.txtSize->toolTip().toStdString(), TextIn(1, kTextBaseSizeValueHint));
     ASSERT_EQ(editor.ListBox1->count(), 13);
     for (int n = 0; n < 13; ++n) {
       EXPECT_EQ(Row(editor, n), kDefaultBaseSizes[static_cast<size_t>(n)].description);
@@ -96,7 +96,7 @@ TEST_F(BaseSizeEditor, NewRowIsStoredAndSelectedAfterwards) {
   EXPECT_EQ(W().CBBaseSize->count(), 14);
   EXPECT_EQ(W().CBBaseSize->currentIndex(), 13);
   EXPECT_EQ(W().CBBaseSize->currentText().toStdString(), "ZIP 250");
-  EXPECT_EQ(Peer().BaseSizeValues().back(), 250000000);
+  EXPECT_EQ(State().BaseSizeValues.back(), 250000000);
 }
 
 TEST_F(BaseSizeEditor, SizeThatIsNotAPositiveNumberStoresTheDiskette) {

@@ -29,12 +29,11 @@ class CommandsTest : public MainWindowTest {
 
   // Starts the window and makes pieces of pieceSize bytes from the selected base size on.
   TMain& Started(int64_t pieceSize = 0) {
+    if (pieceSize > 0) StoreBaseSize(pieceSize);
     TMain& w = Start();
     w.show();
-    if (pieceSize > 0)
-      Peer().BaseSizeValues()[static_cast<size_t>(Peer().BaseSizeIndex())] = pieceSize;
     // No pauses unless a test asks for them.
-    Peer().PauseMode() = 2;
+    w.ChangeNever->trigger();
     return w;
   }
 

@@ -34,13 +34,13 @@ TEST_F(Drop, PlainFilesAreSelectedForSplittingInTheirFolder) {
 
   ASSERT_TRUE(DropFiles({b, a}));
 
-  EXPECT_EQ(Peer().SelectedFiles(), (std::vector<std::string>{b, a}));
-  EXPECT_EQ(Peer().SelectedFileSizes(), (std::vector<int64_t>{2500, 700}));
+  EXPECT_EQ(State().SelectedFiles, (std::vector<std::string>{b, a}));
+  EXPECT_EQ(State().SelectedFileSizes, (std::vector<int64_t>{2500, 700}));
   EXPECT_EQ(convert.BigFilePath, b);
   EXPECT_EQ(w.BigFileName->text().toStdString(), b);
   EXPECT_EQ(PieceLines(), (std::vector<int64_t>{1000, 1000, 500}));
   // The folder of the drop, as the open dialog takes the folder where it was confirmed.
-  EXPECT_EQ(Peer().SplitPath(), big);
+  EXPECT_EQ(State().SplitPath, big);
   EXPECT_EQ(convert.PieceBasePath, Path("b.bin"));
   EXPECT_TRUE(w.DoSplit->isEnabled());
   EXPECT_FALSE(w.DoJoin->isEnabled());
@@ -58,11 +58,11 @@ TEST_F(Drop, FirstPieceSelectsItsSeriesForRestoring) {
 
   ASSERT_TRUE(DropFiles({Path("parts/movie.avi.Slivved_1")}));
 
-  EXPECT_EQ(Peer().SelectedFiles(), (std::vector<std::string>{Path("parts/movie.avi.Slivved_1")}));
+  EXPECT_EQ(State().SelectedFiles, (std::vector<std::string>{Path("parts/movie.avi.Slivved_1")}));
   EXPECT_EQ(convert.PieceBasePath, Path("parts/movie.avi"));
   EXPECT_EQ(convert.PieceCount, 3);
   EXPECT_EQ(convert.BigFileBytes, 2500);
-  EXPECT_EQ(Peer().JoinPath(), Path("parts"));
+  EXPECT_EQ(State().JoinPath, Path("parts"));
   EXPECT_EQ(w.lblNrFiles->text().toStdString(), "Nr. of files: 3");
   EXPECT_TRUE(w.DoJoin->isEnabled());
   EXPECT_FALSE(w.DoSplit->isEnabled());
@@ -76,10 +76,10 @@ TEST_F(Drop, OtherPiecesAreBigFilesAndFoldersAreLeftOut) {
 
   // A folder alone is nothing to select: the drop is refused and nothing changes.
   EXPECT_FALSE(DropFiles({Path("parts")}));
-  EXPECT_TRUE(Peer().SelectedFiles().empty());
+  EXPECT_TRUE(State().SelectedFiles.empty());
 
   ASSERT_TRUE(DropFiles({Path("parts"), Path("parts/movie.avi.Slivved_2")}));
-  EXPECT_EQ(Peer().SelectedFiles(), (std::vector<std::string>{Path("parts/movie.avi.Slivved_2")}));
+  EXPECT_EQ(State().SelectedFiles, (std::vector<std::string>{Path("parts/movie.avi.Slivved_2")}));
   EXPECT_EQ(convert.BigFilePath, Path("parts/movie.avi.Slivved_2"));
   EXPECT_TRUE(W().DoSplit->isEnabled());
 }
@@ -92,7 +92,7 @@ TEST_F(Drop, RefusedWhileATransferRuns) {
 
   w.StopBtn->setEnabled(true);  // as the commands do for the time of a transfer
   EXPECT_FALSE(DropFiles({b}));
-  EXPECT_EQ(Peer().SelectedFiles(), (std::vector<std::string>{a}));
+  EXPECT_EQ(State().SelectedFiles, (std::vector<std::string>{a}));
   EXPECT_EQ(convert.BigFilePath, a);
   EXPECT_EQ(convert.BigFileBytes, 2500);
 

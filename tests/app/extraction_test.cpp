@@ -35,7 +35,7 @@ TEST_F(Extraction, EmptyExtractionMakesNoPlanAndSwitchingItOffPlansTheWholeFileA
 
   ThroughMenu<TfrmExtract>(w.Extract, Extracting("0", "0"));
   EXPECT_TRUE(w.Extract->isChecked());
-  EXPECT_TRUE(Peer().Range().ExtractOn);
+  EXPECT_TRUE(State().Range.ExtractOn);
   EXPECT_EQ(convert.BigFileBytes, 0);
   EXPECT_TRUE(PieceLines().empty());
   EXPECT_EQ(convert.PieceCount, 0);
@@ -45,7 +45,7 @@ TEST_F(Extraction, EmptyExtractionMakesNoPlanAndSwitchingItOffPlansTheWholeFileA
   // The boxes still hold the empty range; the file is whole again all the same.
   ThroughMenu<TfrmExtract>(w.Extract, NotExtracting());
   EXPECT_FALSE(w.Extract->isChecked());
-  EXPECT_FALSE(Peer().Range().ExtractOn);
+  EXPECT_FALSE(State().Range.ExtractOn);
   EXPECT_EQ(convert.BigFileBytes, 1000);
   EXPECT_EQ(PieceLines(), (std::vector<int64_t>{300, 300, 300, 100}));
   EXPECT_TRUE(w.DoSplit->isEnabled());
@@ -66,7 +66,7 @@ TEST_F(Extraction, ExtractedRangeIsPlannedAndSplit) {
   EXPECT_EQ(Joined(Path("big.bin"), 2), ReadWholeFile(big).substr(100, 500));
   EXPECT_FALSE(Exists(PieceName(Path("big.bin"), kDefaultEnding, 3)));
   // Extraction stays on for the next split, and the file is still there.
-  EXPECT_TRUE(Peer().Range().ExtractOn);
+  EXPECT_TRUE(State().Range.ExtractOn);
   EXPECT_TRUE(w.Extract->isChecked());
   EXPECT_TRUE(Exists(big));
 }
@@ -81,8 +81,8 @@ TEST_F(Extraction, CancelOrAppendingAloneKeepsTheWholeFilePlanned) {
     extract.rbAppend->click();
     return Click(extract, extract.BitBtn2);
   });
-  EXPECT_FALSE(Peer().Range().ExtractOn);
-  EXPECT_FALSE(Peer().Range().AppendOn);
+  EXPECT_FALSE(State().Range.ExtractOn);
+  EXPECT_FALSE(State().Range.AppendOn);
   EXPECT_FALSE(w.Extract->isChecked());
   EXPECT_EQ(PieceLines(), (std::vector<int64_t>{300, 300, 300, 100}));
 
@@ -90,20 +90,72 @@ TEST_F(Extraction, CancelOrAppendingAloneKeepsTheWholeFilePlanned) {
     extract.rbAppend->click();
     return Click(extract, extract.BitBtn1);
   });
-  EXPECT_TRUE(Peer().Range().AppendOn);
-  EXPECT_FALSE(Peer().Range().ExtractOn);
+  EXPECT_TRUE(State().Range.AppendOn);
+  EXPECT_FALSE(State().Range.ExtractOn);
   EXPECT_TRUE(w.Extract->isChecked());
   EXPECT_EQ(convert.BigFileBytes, 1000);
   EXPECT_EQ(PieceLines(), (std::vector<int64_t>{300, 300, 300, 100}));
 }
 
+TEST_F(Extraction, ExitTellsThatExtractionAndAppendingAreOffInTheCurrentLanguage) {
+  reg.WriteIntValue("Language", "Language", 1);
+  TMain& w = Started(300);
+  ChooseBigFiles({WriteRandomFile("big.bin", 1000)});
+  ThroughMenu<TfrmExtract>(w.Extract, [](TfrmExtract& extract) {
+    extract.rbActivate->click();
+    PasteOver(extract.edtSkip, "0");
+    PasteOver(extract.edtExtract, "500");
+    extract.rbAppend->click();
+    return Click(extract, extract.BitBtn1);
+  });
+  ASSERT_TRUE(State().Range.ExtractOn);
+  ASSERT_TRUE(State().Range.AppendOn);
+  dialogs.messages.clear();
+  dialogs.ExpectMessage(Answer::Ok, TextIn(1, kTextExtractionDeactivated));
+  dialogs.ExpectMessage(Answer::Ok, TextIn(1, kTextAppendingDeactivated));
+  w.ExitClick();
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  for (const ShownMessage& shown : dialogs.messages) {
+    EXPECT_EQ(shown.caption, "Slivver");
+    EXPECT_EQ(shown.icon, Icon::Information);
+    EXPECT_EQ(shown.buttons, Buttons::Ok);
+  }
+  EXPECT_FALSE(State().Range.ExtractOn);
+  EXPECT_FALSE(State().Range.AppendOn);
+}
+
+TEST_F(Extraction, ExtractionTakesItsRangeFromTheFirstFileAndTheOthersWhole) {
+  TMain& w = Started(400);
+  const std::string a = WriteRandomFile("a.bin", 3000, 1);
+  const std::string b = WriteRandomFile("b.bin", 900, 2);
+  ChooseBigFiles({a, b});
+  // 1000 bytes from offset 100, planned by the extraction dialog.
+  ThroughMenu<TfrmExtract>(w.Extract, Extracting("100", "1000"));
+  Use(w.DoSplit);
+
+  EXPECT_TRUE(Joined(a, 3) == ReadWholeFile(a).substr(100, 1000));
+  EXPECT_FALSE(Exists(PieceName(a, kDefaultEnding, 4)));
+  EXPECT_TRUE(Joined(b, 3) == ReadWholeFile(b));
+  EXPECT_EQ(State().SplitCounts, (std::vector<int32_t>{3, 3}));
+  EXPECT_EQ(RunResult, 0);
+}
+
 TEST_F(Extraction, NothingIsPlannedWithoutABigFile) {
+  StoreSplitPath(Folder("restored"));
   TMain& w = Started(300);
   // The range a restored file leaves behind; the window is not ready to split it.
-  Peer().Range().SplitLength = Peer().SplitLimit() = 1000;
+  Folder("parts");
+  WritePieces(Path("parts/big.bin"), ReadWholeFile(WriteRandomFile("original.bin", 1000)), 600,
+              {1, 2});
+  ChooseFirstPieces({Path("parts/big.bin.Slivved_1")});
+  Use(w.DoJoin);
+  ASSERT_EQ(State().Range.SplitLength, 1000);
+  ASSERT_EQ(State().SplitLimit, 1000);
+  // The list still shows the restored pieces; no plan for the range takes their place.
+  const std::vector<int64_t> restoredPieces = PieceLines();
   ThroughMenu<TfrmExtract>(w.Extract, Extracting("0", "400"));
   EXPECT_TRUE(w.Extract->isChecked());
-  EXPECT_TRUE(PieceLines().empty());
+  EXPECT_EQ(PieceLines(), restoredPieces);
   EXPECT_FALSE(w.DoSplit->isEnabled());
   EXPECT_FALSE(w.FindPlaceToSmallFiles->isEnabled());
 }
@@ -120,15 +172,15 @@ TEST_P(ExitNotices, ExitTellsThatExtractionAndAppendingAreOff) {
     extract.rbAppend->click();
     return Click(extract, extract.BitBtn1);
   });
-  dialogs.ExpectMessage(Answer::Ok, TextIn(language, 180));
-  dialogs.ExpectMessage(Answer::Ok, TextIn(language, 183));
+  dialogs.ExpectMessage(Answer::Ok, TextIn(language, kTextExtractionDeactivated));
+  dialogs.ExpectMessage(Answer::Ok, TextIn(language, kTextAppendingDeactivated));
   Use(w.Exit);
   ASSERT_EQ(dialogs.messages.size(), 2u);
-  EXPECT_EQ(dialogs.messages[0].text, TextIn(language, 180));
-  EXPECT_EQ(dialogs.messages[1].text, TextIn(language, 183));
+  EXPECT_EQ(dialogs.messages[0].text, TextIn(language, kTextExtractionDeactivated));
+  EXPECT_EQ(dialogs.messages[1].text, TextIn(language, kTextAppendingDeactivated));
   EXPECT_EQ(dialogs.messages[0].caption, "Slivver");
-  EXPECT_FALSE(Peer().Range().ExtractOn);
-  EXPECT_FALSE(Peer().Range().AppendOn);
+  EXPECT_FALSE(State().Range.ExtractOn);
+  EXPECT_FALSE(State().Range.AppendOn);
   EXPECT_TRUE(w.IsTerminating());
 }
 
@@ -156,15 +208,15 @@ TEST_F(CutAtCharacter, SavedCodeAndOnCutTheNextSplitAfterThatByte) {
     return Click(cut, cut.btnOk);
   });
   EXPECT_TRUE(w.CutAtChar->isChecked());
-  EXPECT_TRUE(Peer().CutEnabled());
-  EXPECT_EQ(Peer().CutAscii(), 233);
-  EXPECT_EQ(Peer().CutKeyBtn(), 2);
+  EXPECT_TRUE(State().CutEnabled);
+  EXPECT_EQ(State().CutAscii, 233);
+  EXPECT_EQ(State().CutKeyBtn, 2);
 
   Use(w.DoSplit);
   const std::string first = ReadWholeFile(PieceName(Path("text.bin"), kDefaultEnding, 1));
   ASSERT_EQ(first.size(), 91u);
   EXPECT_EQ(static_cast<unsigned char>(first.back()), 233);
-  EXPECT_EQ(Joined(Path("text.bin"), Peer().SplitCounts().at(0)), bytes);
+  EXPECT_EQ(Joined(Path("text.bin"), State().SplitCounts.at(0)), bytes);
 }
 
 TEST_F(CutAtCharacter, CancelLeavesTheWindowWithTheStoredValues) {
@@ -182,9 +234,9 @@ TEST_F(CutAtCharacter, CancelLeavesTheWindowWithTheStoredValues) {
     return Click(cut, cut.btnCancel);
   });
   EXPECT_TRUE(w.CutAtChar->isChecked());
-  EXPECT_TRUE(Peer().CutEnabled());
-  EXPECT_EQ(Peer().CutAscii(), 46);
-  EXPECT_EQ(Peer().CutKeyBtn(), 6);
+  EXPECT_TRUE(State().CutEnabled);
+  EXPECT_EQ(State().CutAscii, 46);
+  EXPECT_EQ(State().CutKeyBtn, 6);
   EXPECT_EQ(StoredInt("SlivvAtSpecChar", "Ascii", 0), 46);
 
   // Whatever the dialog did, the window takes the store's values afterwards.
@@ -195,9 +247,9 @@ TEST_F(CutAtCharacter, CancelLeavesTheWindowWithTheStoredValues) {
     return Click(cut, cut.btnCancel);
   });
   EXPECT_FALSE(w.CutAtChar->isChecked());
-  EXPECT_FALSE(Peer().CutEnabled());
-  EXPECT_EQ(Peer().CutAscii(), 13);
-  EXPECT_EQ(Peer().CutKeyBtn(), 4);
+  EXPECT_FALSE(State().CutEnabled);
+  EXPECT_EQ(State().CutAscii, 13);
+  EXPECT_EQ(State().CutKeyBtn, 4);
 }
 
 }  // namespace

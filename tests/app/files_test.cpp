@@ -31,17 +31,17 @@ TEST_F(Files, ChoosingSeveralBigFilesPlansTheFirstAndTakesTheFolder) {
   EXPECT_EQ(dialogs.fileDialogs[0].startFolder, Dir());
   EXPECT_TRUE(dialogs.fileDialogs[0].multiple);
 
-  EXPECT_EQ(Peer().SelectedFiles(), (std::vector<std::string>{c, a, b}));
-  EXPECT_EQ(Peer().SelectedFileSizes(), (std::vector<int64_t>{2500, 700, 4000}));
+  EXPECT_EQ(State().SelectedFiles, (std::vector<std::string>{c, a, b}));
+  EXPECT_EQ(State().SelectedFileSizes, (std::vector<int64_t>{2500, 700, 4000}));
   EXPECT_EQ(convert.BigFilePath, c);
   EXPECT_EQ(convert.BigFileBytes, 2500);
-  EXPECT_EQ(Peer().Range().SplitLength, 2500);
-  EXPECT_EQ(Peer().SplitLimit(), 2500);
+  EXPECT_EQ(State().Range.SplitLength, 2500);
+  EXPECT_EQ(State().SplitLimit, 2500);
   EXPECT_EQ(w.BigFileName->text().toStdString(), c);
   EXPECT_EQ(PieceLines(), (std::vector<int64_t>{1000, 1000, 500}));
 
   // The big files' folder is where the dialog was confirmed; the pieces go to the other one.
-  EXPECT_EQ(Peer().SplitPath(), big);
+  EXPECT_EQ(State().SplitPath, big);
   EXPECT_EQ(StoredText(reg.KeyPath, "SplitPath", ""), big);
   EXPECT_EQ(convert.PieceBasePath, Path("c.bin"));
   EXPECT_EQ(w.SmallFileNames->text().toStdString(), Path("c.bin.Slivved_*"));
@@ -64,10 +64,10 @@ TEST_F(Files, PatternsAddPlainVisibleFilesOnly) {
   // A hidden file named outright is left out as well.
   ChooseBigFiles({Path("films/*.avi"), Path("films/.hidden.avi")});
 
-  EXPECT_EQ(Sorted(Peer().SelectedFiles()),
+  EXPECT_EQ(Sorted(State().SelectedFiles),
             (std::vector<std::string>{Path("films/a.avi"), Path("films/b.avi")}));
-  ASSERT_EQ(Peer().SelectedFileSizes().size(), 2u);
-  EXPECT_EQ(Peer().SelectedFileSizes()[0], convert.BigFileBytes);
+  ASSERT_EQ(State().SelectedFileSizes.size(), 2u);
+  EXPECT_EQ(State().SelectedFileSizes[0], convert.BigFileBytes);
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
@@ -84,7 +84,7 @@ TEST_F(Files, CancellingTheChoiceDisablesTheSplitAndKeepsTheFileShown) {
   EXPECT_FALSE(w.DoSplitBtn->isEnabled());
   EXPECT_FALSE(w.FindPlaceToSmallFiles->isEnabled());
   EXPECT_FALSE(w.ApplyNewSize->isEnabled());
-  EXPECT_TRUE(Peer().SelectedFiles().empty());
+  EXPECT_TRUE(State().SelectedFiles.empty());
   EXPECT_EQ(w.BigFileName->text().toStdString(), big);
 }
 
@@ -100,17 +100,17 @@ TEST_F(Files, AChoiceWithoutAReadableFileTellsTheNameTyped) {
   EXPECT_EQ(dialogs.messages[0].icon, Icon::Stop);
   EXPECT_FALSE(w.DoSplit->isEnabled());
   EXPECT_FALSE(w.DoSplitBtn->isEnabled());
-  EXPECT_TRUE(Peer().SelectedFiles().empty());
+  EXPECT_TRUE(State().SelectedFiles.empty());
 }
 
 TEST_F(Files, SeriesIsFoundFromAnyOfItsPieces) {
   const std::string bytes = std::string(3500, 'x') + "tail";
   for (const int chosen : {1, 3}) {
     SCOPED_TRACE(chosen);
-    TMain& w = Started();
     const std::string parts = Folder("parts");
     const std::string restore = Folder("restore");
-    Peer().SplitPath() = restore;
+    StoreSplitPath(restore);
+    TMain& w = Started();
     WritePieces(parts + "/movie.avi", bytes, 1000, {1, 2, 3, 4});
     ChooseFirstPieces({PieceName(parts + "/movie.avi", kDefaultEnding, chosen)});
 
@@ -124,7 +124,7 @@ TEST_F(Files, SeriesIsFoundFromAnyOfItsPieces) {
     EXPECT_EQ(w.BigFileName->text().toStdString(), restore + "/movie.avi");
     EXPECT_EQ(w.SmallFileNames->text().toStdString(), parts + "/movie.avi.Slivved_*");
     EXPECT_EQ(Panel(1), "Ready to restore the file(s)!");
-    EXPECT_EQ(Peer().JoinPath(), parts);
+    EXPECT_EQ(State().JoinPath, parts);
     EXPECT_EQ(StoredText(reg.KeyPath, "JoinPath", ""), parts);
     EXPECT_TRUE(w.DoJoin->isEnabled());
     EXPECT_TRUE(w.FindPlaceToBigFile->isEnabled());
@@ -170,7 +170,7 @@ TEST_F(Files, EndingIsTakenAtItsRightmostPlaceBeforeTheLastCharacter) {
 
 TEST_F(Files, PausingAsksForTheNumberInsteadOfReadingTheDisk) {
   TMain& w = Started();
-  Peer().PauseMode() = 0;
+  Use(w.ChangeAlways);
   WriteFile("m.bin.Slivved_1", "only the first is here");
   dialogs.ExpectDialog([&](QDialog& dialog) {
     EXPECT_EQ(&dialog, static_cast<QDialog*>(w.frmDisk));
@@ -180,7 +180,7 @@ TEST_F(Files, PausingAsksForTheNumberInsteadOfReadingTheDisk) {
   });
   ChooseFirstPieces({Path("m.bin.Slivved_1")});
 
-  EXPECT_EQ(Peer().DiskCount(), 3);
+  EXPECT_EQ(State().DiskCount, 3);
   EXPECT_EQ(convert.PieceCount, 3);
   EXPECT_EQ(convert.PieceSizes, (std::vector<int64_t>{0, 0, 0, 0}));
   EXPECT_EQ(convert.BigFileBytes, 0);
@@ -191,7 +191,7 @@ TEST_F(Files, PausingAsksForTheNumberInsteadOfReadingTheDisk) {
 
 TEST_F(Files, RemovablePiecesPauseInTheOnlyOnRemovableMode) {
   TMain& w = Started();
-  Peer().PauseMode() = 1;
+  Use(w.ChangeSometimes);
   platform::seam::OverrideRemovable([](const std::string&) { return std::optional<bool>(true); });
   WriteFile("m.bin.Slivved_1", "x");
   dialogs.ExpectDialog([&](QDialog& dialog) {
@@ -200,7 +200,7 @@ TEST_F(Files, RemovablePiecesPauseInTheOnlyOnRemovableMode) {
     return dialog.result();
   });
   ChooseFirstPieces({Path("m.bin.Slivved_1")});
-  EXPECT_TRUE(Peer().PiecesOnRemovable());
+  EXPECT_TRUE(State().PiecesOnRemovable);
   EXPECT_EQ(convert.PieceCount, 2);
 }
 
@@ -229,17 +229,17 @@ TEST_F(Files, MissingPieceIsReportedAndTheJoinStaysOff) {
 }
 
 TEST_F(Files, BigFileOfASeriesGoesToTheFolderWithTheRootRule) {
+  StoreSplitPath("/");
   Started();
   WritePieces(Path("movie.avi"), "abcdef", 3, {1, 2});
-  Peer().SplitPath() = "/";
   ChooseFirstPieces({Path("movie.avi.Slivved_1")});
   EXPECT_EQ(convert.BigFilePath, "/movie.avi");
 }
 
 TEST_F(Files, PiecesOfABigFileGoToTheirFolderWithTheRootRule) {
+  StoreJoinPath("/");
   Started(1000);
   const std::string big = WriteRandomFile("movie.avi", 2500);
-  Peer().JoinPath() = "/";
   ChooseBigFiles({big});
   EXPECT_EQ(convert.PieceBasePath, "/movie.avi");
   EXPECT_EQ(W().SmallFileNames->text().toStdString(), "/movie.avi.Slivved_*");
@@ -260,7 +260,7 @@ TEST_F(Files, CancellingTheJoinChoiceDisablesBothCommands) {
     EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
   }
   EXPECT_FALSE(w.SelfUnitBtn->isEnabled());
-  EXPECT_TRUE(Peer().SelectedFiles().empty());
+  EXPECT_TRUE(State().SelectedFiles.empty());
 }
 
 TEST_F(Files, PlaceForThePiecesChangesTheirFolderAndName) {
@@ -278,7 +278,7 @@ TEST_F(Files, PlaceForThePiecesChangesTheirFolderAndName) {
   EXPECT_EQ(Panel(1), "New place selected!");
   EXPECT_EQ(convert.PieceBasePath, other + "/film");
   EXPECT_EQ(w.SmallFileNames->text().toStdString(), other + "/film.Slivved_*");
-  EXPECT_EQ(Peer().JoinPath(), other);
+  EXPECT_EQ(State().JoinPath, other);
   EXPECT_EQ(StoredText(reg.KeyPath, "JoinPath", ""), other);
 
   // Cancelled: nothing changes.
@@ -286,7 +286,7 @@ TEST_F(Files, PlaceForThePiecesChangesTheirFolderAndName) {
   Use(w.FindPlaceToSmallFiles);
   EXPECT_EQ(dialogs.fileDialogs.back().startFolder, other);
   EXPECT_EQ(convert.PieceBasePath, other + "/film");
-  EXPECT_EQ(Peer().JoinPath(), other);
+  EXPECT_EQ(State().JoinPath, other);
 }
 
 TEST_F(Files, PlaceForTheBigFileChangesWhereTheJoinWrites) {
@@ -305,13 +305,13 @@ TEST_F(Files, PlaceForTheBigFileChangesWhereTheJoinWrites) {
   EXPECT_EQ(Panel(1), "New place selected!");
   EXPECT_EQ(convert.BigFilePath, other + "/film.avi");
   EXPECT_EQ(w.BigFileName->text().toStdString(), other + "/film.avi");
-  EXPECT_EQ(Peer().SplitPath(), other);
+  EXPECT_EQ(State().SplitPath, other);
   EXPECT_EQ(StoredText(reg.KeyPath, "SplitPath", ""), other);
 
   dialogs.ExpectSave(std::nullopt);
   Use(w.FindPlaceToBigFile);
   EXPECT_EQ(convert.BigFilePath, other + "/film.avi");
-  EXPECT_EQ(Peer().SplitPath(), other);
+  EXPECT_EQ(State().SplitPath, other);
 }
 
 TEST_F(Files, EndingDialogRefusesForbiddenCharactersAndChangesTheFilters) {
@@ -333,7 +333,7 @@ TEST_F(Files, EndingDialogRefusesForbiddenCharactersAndChangesTheFilters) {
     EXPECT_EQ(dialogs.messages.back().caption, "The text contains at least one invalid character!");
     EXPECT_EQ(dialogs.messages.back().icon, Icon::Exclamation);
   }
-  EXPECT_EQ(Peer().AddedFileType(), ".part_");
+  EXPECT_EQ(State().AddedFileType, ".part_");
   EXPECT_EQ(StoredText(reg.KeyAddedFileType, "AddedFileType", ""), ".part_");
   EXPECT_TRUE(w.ChooseFiletype->isChecked());
   EXPECT_EQ(w.SmallFileNames->text().toStdString(), Path("movie.avi.part_*"));
@@ -361,7 +361,7 @@ TEST_F(Files, EmptyEndingStoresTheDefaultAndClearsTheCheckMark) {
     return dialog.result();
   });
   Use(W().ChooseFiletype);
-  EXPECT_EQ(Peer().AddedFileType(), ".Slivved_");
+  EXPECT_EQ(State().AddedFileType, ".Slivved_");
   EXPECT_EQ(StoredText(reg.KeyAddedFileType, "AddedFileType", ""), ".Slivved_");
   EXPECT_FALSE(W().ChooseFiletype->isChecked());
 
@@ -372,7 +372,7 @@ TEST_F(Files, EmptyEndingStoresTheDefaultAndClearsTheCheckMark) {
     return dialog.result();
   });
   Use(W().ChooseFiletype);
-  EXPECT_EQ(Peer().AddedFileType(), ".Slivved_");
+  EXPECT_EQ(State().AddedFileType, ".Slivved_");
   EXPECT_FALSE(W().ChooseFiletype->isChecked());
 }
 
@@ -405,7 +405,7 @@ TEST_P(LiteralFileName, SelectsOnlyThatFile) {
     parameters.insert(parameters.end(), way.parameters.begin(), way.parameters.end());
     W().ProcessCommandLine(parameters);
   }
-  EXPECT_EQ(Peer().SelectedFiles(), std::vector<std::string>{Path(way.selected)});
+  EXPECT_EQ(State().SelectedFiles, std::vector<std::string>{Path(way.selected)});
   EXPECT_EQ(RunResult, 0);
 }
 

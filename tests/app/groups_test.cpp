@@ -77,7 +77,7 @@ TEST_F(WindowStates, EachGroupSwitchesItsControlsOnly) {
   for (const Row& row : rows) {
     for (const bool on : {true, false}) {
       for (const char* name : kGroupControls) SetEnabled(name, !on);
-      W().EnableGroup(row.group, on);
+      W().EnableGroup(static_cast<ControlGroup>(row.group), on);
       for (const char* name : kGroupControls) {
         const bool inGroup =
             std::find(row.controls.begin(), row.controls.end(), name) != row.controls.end();
@@ -92,19 +92,19 @@ TEST_F(WindowStates, JoinGroupTurnsTheSizingControlsTheOtherWay) {
   TMain& w = Start();
   const char* sizing[] = {"rbSizeBase", "rbSizeFree", "ApplyBaseSize", "CBBaseSize"};
 
-  w.EnableGroup(2, true);
+  w.EnableGroup(ControlGroup::Join, true);
   EXPECT_TRUE(Enabled("DoJoin"));
   EXPECT_TRUE(Enabled("DoJoinBtn"));
   for (const char* name : sizing) EXPECT_FALSE(Enabled(name)) << name;
 
-  w.EnableGroup(2, false);
+  w.EnableGroup(ControlGroup::Join, false);
   EXPECT_FALSE(Enabled("DoJoin"));
   EXPECT_FALSE(Enabled("DoJoinBtn"));
   for (const char* name : sizing) EXPECT_TRUE(Enabled(name)) << name;
 
   // In free-space mode the base size list stays off.
-  Peer().UseFreeSpace() = true;
-  w.EnableGroup(2, false);
+  w.rbSizeFree->click();
+  w.EnableGroup(ControlGroup::Join, false);
   EXPECT_FALSE(Enabled("CBBaseSize"));
   EXPECT_TRUE(Enabled("rbSizeBase"));
   EXPECT_TRUE(Enabled("ApplyBaseSize"));
@@ -165,7 +165,7 @@ TEST_F(WindowStates, BusyDisplayShowsTheHourglassAndGivesTheCursorBack) {
 
 TEST_F(WindowStates, MissingFileIsReportedAndTheCursorRestored) {
   TMain& w = Start();
-  Peer().SavedCursor() = w.BeginBusy("Counting files...");
+  w.BeginBusy("Counting files...");
   dialogs.ExpectMessage(Answer::Ok);
   w.ReportMissingFile("/no/such/file");
   ASSERT_EQ(dialogs.messages.size(), 1u);

@@ -11,6 +11,7 @@
 #include "dialogs/help_page.h"
 #include "dialogs/shell_open.h"
 #include "gui_support/shell_recorder.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -32,11 +33,11 @@ TEST_F(HelpMenu, AboutBoxIsShownModallyInTheCurrentLanguage) {
     Use(language == 0 ? w.LanguageEnglish : w.LanguageSwedish);
     ThroughMenu<TAboutBox>(w.About, [&](TAboutBox& about) {
       EXPECT_EQ(&about, w.AboutBox);
-      EXPECT_EQ(about.windowTitle().toStdString(), TextIn(language, 23));
+      EXPECT_EQ(about.windowTitle().toStdString(), TextIn(language, kTextAbout));
       const std::vector<std::string> lines = Lines(*about.ListBox1);
       EXPECT_EQ(lines,
                 InfoLines(language, {kMakerName, kMakerStreet, kMakerTown, kMakerMail, kHomePage}));
-      EXPECT_EQ(lines.at(0), TextIn(language, 80) + ": Slivver");
+      EXPECT_EQ(lines.at(0), TextIn(language, kTextAboutName) + ": Slivver");
       about.reject();
       return about.result();
     });
@@ -72,18 +73,19 @@ TEST_F(HelpMenu, EveryMenuDialogTakesItsCaptionFromTheCurrentLanguage) {
 }
 
 TEST_F(HelpMenu, LocalHelpPageOpensFromTheStartFolderElseTheFallback) {
-  TMain& w = Start();
+  // The program was started in start/.
   std::filesystem::create_directory(Path("start"));
-  Peer().StartFolder() = Path("start");
+  platform::ChangeWorkingDirectory(Path("start"));
+  TMain& w = Start();
   const std::string installed = InstalledHelpFolder() + "index.htm";
   const std::string fallback =
       std::filesystem::exists(installed) ? installed : HelpPageWebAddress();
 
   Use(w.Hint);
-  EXPECT_EQ(Peer().StartFolder(), Path("start/"));
+  EXPECT_EQ(State().StartFolder, Path("start/"));
   WriteFile("start/index.htm", "<html></html>");
   w.HintBtn->click();
-  EXPECT_EQ(Peer().StartFolder(), Path("start/"));
+  EXPECT_EQ(State().StartFolder, Path("start/"));
   EXPECT_EQ(shell_.opened, (std::vector<std::string>{fallback, Path("start/index.htm")}));
 }
 

@@ -9,6 +9,11 @@ namespace {
 
 class Join : public CommandsTest {
  protected:
+  // Restored files go to restored/, where the user keeps big files.
+  TMain& Started() {
+    StoreSplitPath(Folder("restored"));
+    return CommandsTest::Started();
+  }
   // The original bytes of a series written as pieces of 1000 bytes into parts/.
   std::string MakeSeries(const std::string& name, int64_t size, uint32_t seed) {
     const std::string original = ReadWholeFile(WriteRandomFile("original-" + name, size, seed));
@@ -24,7 +29,6 @@ class Join : public CommandsTest {
     const std::string restored = Folder("restored");
     MakeSeries("a.bin", 2500, 1);
     MakeSeries("b.bin", secondSize, 2);
-    Peer().SplitPath() = restored;
     return restored;
   }
 };
@@ -50,8 +54,7 @@ TEST_F(Join, SeriesAreRestoredIntoTheBigFilesFolder) {
     const std::string restored = Folder("restored");
     const std::string first = MakeSeries("movie.avi", 3500, 1);
     const std::string second = MakeSeries("song.ogg", 2000, 2);
-    Peer().SplitPath() = restored;
-    Peer().RemoveSmallFiles() = c.removePieces;
+    if (w.RemoveSmall->isChecked() != c.removePieces) Use(w.RemoveSmall);
     std::vector<std::string> chosen{Path("parts/movie.avi.Slivved_1")};
     if (c.series == 2) chosen.push_back(Path("parts/song.ogg.Slivved_1"));
     ChooseFirstPieces(chosen);
@@ -72,7 +75,7 @@ TEST_F(Join, SeriesAreRestoredIntoTheBigFilesFolder) {
     const std::string last = restored + (c.series == 2 ? "/song.ogg" : "/movie.avi");
     EXPECT_EQ(convert.BigFilePath, last);
     EXPECT_EQ(convert.BigFileBytes, c.series == 2 ? 2000 : 3500);
-    EXPECT_EQ(Peer().Range().SplitLength, convert.BigFileBytes);
+    EXPECT_EQ(State().Range.SplitLength, convert.BigFileBytes);
     EXPECT_EQ(w.BigFileName->text().toStdString(), last);
     EXPECT_FALSE(w.DoJoin->isEnabled());
     EXPECT_FALSE(w.FindPlaceToBigFile->isEnabled());
@@ -87,7 +90,6 @@ TEST_F(Join, AGapEndsTheSeriesAndWhatCameBeforeIsRestored) {
   const std::string bytes = ReadWholeFile(WriteRandomFile("original", 4000));
   WritePieces(Path("m.bin"), bytes, 1000, {1, 2, 4});
   const std::string restored = Folder("restored");
-  Peer().SplitPath() = restored;
   ChooseFirstPieces({Path("m.bin.Slivved_1")});
   Use(w.DoJoin);
   EXPECT_TRUE(ReadWholeFile(restored + "/m.bin") == bytes.substr(0, 2000));
@@ -128,7 +130,7 @@ TEST_F(Join, AMissingFirstPieceEndsTheCommand) {
 
 TEST_F(Join, PausingUsesTheNumberGivenOnceForEverySeries) {
   TMain& w = Started();
-  Peer().PauseMode() = 0;
+  Use(w.ChangeAlways);
   const std::string restored = TwoSeries(2200);
   dialogs.ExpectDialog([&](QDialog& dialog) {
     w.frmDisk->txtNr->setText("3");

@@ -144,8 +144,8 @@ TEST_F(Languages, EveryControlGetsItsTextInEitherLanguage) {
       EXPECT_EQ(LongHint(row.control), LongPart(row.text))
           << row.control << " in language " << current;
     }
-    EXPECT_EQ(Caption("HintBtn"), RemoveAmpersand(Text(125)));
-    EXPECT_EQ(w.HintBtn->toolTip().toStdString(), Text(145));
+    EXPECT_EQ(Caption("HintBtn"), RemoveAmpersand(Text(kTextHowToUseIt)));
+    EXPECT_EQ(w.HintBtn->toolTip().toStdString(), Text(kTextExplainsProgram));
   }
 }
 
@@ -166,7 +166,7 @@ TEST_F(Languages, SwitchingToSwedishShowsItAtOnceAndIsStored) {
   EXPECT_EQ(w.About->text().toStdString(), "&Om...");
   EXPECT_EQ(w.lblNrFiles->text().toStdString(), "Antal filer: 3");
   EXPECT_EQ(w.HintBtn->text().toStdString(), "Hur det fungerar");
-  EXPECT_EQ(w.ChangeItem->text().toStdString(), TextIn(1, 64));
+  EXPECT_EQ(w.ChangeItem->text().toStdString(), TextIn(1, kTextFileNumber));
   EXPECT_EQ(w.windowTitle().toStdString(), "Slivver");
   EXPECT_EQ(Panel(0), "");
   EXPECT_EQ(Panel(1), "");
@@ -185,7 +185,7 @@ TEST_F(Languages, SwitchInFreeSpaceModeLeavesTheCountOpen) {
   w.rbSizeFree->click();
   w.LanguageSwedish->trigger();
   EXPECT_EQ(w.lblNrFiles->text().toStdString(), "");
-  EXPECT_EQ(w.ActualSizeGB->statusTip().toStdString(), TextIn(1, 122) + "?");
+  EXPECT_EQ(w.ActualSizeGB->statusTip().toStdString(), TextIn(1, kTextNamesNumberRange) + "?");
 }
 
 TEST_F(Languages, ChoosingTheCheckedLanguageChangesNothing) {

@@ -5,6 +5,7 @@
 
 #include "app/screen_cursor.h"
 #include "common/globals.h"
+#include "planning/base_sizes.h"
 
 void MainWindowTest::SetUp() {
   TempDirTest::SetUp();
@@ -54,4 +55,19 @@ std::vector<int64_t> MainWindowTest::PieceLines() {
     lines.push_back(W().SmallerSizesLB->item(i)->text().toLongLong());
   }
   return lines;
+}
+
+void MainWindowTest::StoreBaseSize(int64_t bytes) {
+  // Loading writes the built-in table when there is none yet.
+  const BaseSizeTable table = LoadBaseSizes(reg);
+  reg.WriteTextValue(reg.KeyBaseSize, "BaseSizeValue_" + std::to_string(table.BaseSizeIndex),
+                     std::to_string(bytes));
+}
+
+void MainWindowTest::StoreSplitPath(const std::string& folder) {
+  reg.WriteTextValue(reg.KeyPath, "SplitPath", folder);
+}
+
+void MainWindowTest::StoreJoinPath(const std::string& folder) {
+  reg.WriteTextValue(reg.KeyPath, "JoinPath", folder);
 }

@@ -14,7 +14,6 @@
 
 #include "app/MainFrm.h"
 #include "engine/convert.h"
-#include "gui_support/main_peer.h"
 #include "gui_support/scripted_dialogs.h"
 #include "settings/updreg.h"
 #include "support/temp_dir.h"
@@ -31,7 +30,8 @@ class MainWindowTest : public TempDirTest {
   // same settings, as a restart of the program would.
   TMain& Start();
   TMain& W() { return *window_; }
-  TMainPeer Peer() { return TMainPeer(*window_); }
+  // What the window keeps between commands, as it is now.
+  TMain::State State() { return window_->CurrentState(); }
 
   // A value from the settings file, as the program would read it.
   int32_t StoredInt(const std::string& subkey, const std::string& name, int32_t fallback);
@@ -39,6 +39,11 @@ class MainWindowTest : public TempDirTest {
                          const std::string& fallback);
   bool SettingsFileExists() const;
   void WriteSettingsFile(const std::string& text) const;
+  // Settings as a user would have them before starting the program: the selected row of the
+  // base size table holding bytes; the folders of the big files and of the pieces.
+  void StoreBaseSize(int64_t bytes);
+  void StoreSplitPath(const std::string& folder);
+  void StoreJoinPath(const std::string& folder);
 
   // Texts of the status panels and of the piece list, as the user sees them.
   std::string Panel(int panel) { return W().StatusText(panel).toStdString(); }

@@ -15,7 +15,7 @@ constexpr int32_t kUnset = -7;
 
 TEST_F(Options, MemoryDialogFirstRunShowsDefaultsAndCancelStillSetsTheLimits) {
   TMain& w = Start();
-  ASSERT_EQ(Peer().MaxRamPercent(), 10);
+  ASSERT_EQ(State().MaxRamPercent, 10);
   ThroughMenu<TMemory>(w.MemoryUsage, [&](TMemory& memory) {
     EXPECT_EQ(&memory, w.Memory);
     EXPECT_EQ(memory.txtMaxAllowedFile->text(), "100");
@@ -24,8 +24,8 @@ TEST_F(Options, MemoryDialogFirstRunShowsDefaultsAndCancelStillSetsTheLimits) {
     return Click(memory, memory.CancelButton);
   });
   // The dialog's values as it read them, not what was typed before Cancel.
-  EXPECT_EQ(Peer().MaxRamPercent(), 20);
-  EXPECT_EQ(Peer().MaxFilePercent(), 100);
+  EXPECT_EQ(State().MaxRamPercent, 20);
+  EXPECT_EQ(State().MaxFilePercent, 100);
   EXPECT_EQ(StoredInt("Memory", "MaxFromRAM", kUnset), kUnset);
   EXPECT_EQ(StoredInt("Memory", "MaxFromFile", kUnset), kUnset);
 }
@@ -46,8 +46,8 @@ TEST_F(Options, SavedMemoryLimitsAreWrittenAndTakenByTheWindow) {
     reg.WriteIntValue("Memory", "MaxFromRAM", 1);
     reg.WriteIntValue("Memory", "MaxFromFile", 5);
     TMain& w = Start();
-    EXPECT_EQ(Peer().MaxRamPercent(), 1);
-    EXPECT_EQ(Peer().MaxFilePercent(), 5);
+    EXPECT_EQ(State().MaxRamPercent, 1);
+    EXPECT_EQ(State().MaxFilePercent, 5);
     ThroughMenu<TMemory>(w.MemoryUsage, [&](TMemory& memory) {
       EXPECT_EQ(memory.txtMaxAllowedRAM->text(), "1");
       EXPECT_EQ(memory.txtMaxAllowedFile->text(), "5");
@@ -59,8 +59,8 @@ TEST_F(Options, SavedMemoryLimitsAreWrittenAndTakenByTheWindow) {
     });
     EXPECT_EQ(StoredInt("Memory", "MaxFromRAM", kUnset), c.ram);
     EXPECT_EQ(StoredInt("Memory", "MaxFromFile", kUnset), c.file);
-    EXPECT_EQ(Peer().MaxRamPercent(), c.ram);
-    EXPECT_EQ(Peer().MaxFilePercent(), c.file);
+    EXPECT_EQ(State().MaxRamPercent, c.ram);
+    EXPECT_EQ(State().MaxFilePercent, c.file);
   }
 }
 
@@ -68,12 +68,12 @@ TEST_F(Options, EachOptionTogglesIsStoredAndComesBackAtTheNextStart) {
   const struct {
     const char* item;
     const char* value;
-    bool& (TMainPeer::*field)();
+    bool TMain::State::*field;
   } cases[] = {
-      {"RemoveSmall", "RemoveSmallFiles", &TMainPeer::RemoveSmallFiles},
-      {"RemoveBig", "RemoveBigFile", &TMainPeer::RemoveBigFile},
-      {"RemoveSelf", "RemoveSelfUnit", &TMainPeer::RemoveSelfUnit},
-      {"EraseFloppies", "EraseFloppyDisks", &TMainPeer::EraseFloppyDisks},
+      {"RemoveSmall", "RemoveSmallFiles", &TMain::State::RemoveSmallFiles},
+      {"RemoveBig", "RemoveBigFile", &TMain::State::RemoveBigFile},
+      {"RemoveSelf", "RemoveSelfUnit", &TMain::State::RemoveSelfUnit},
+      {"EraseFloppies", "EraseFloppyDisks", &TMain::State::EraseFloppyDisks},
   };
   const char* const items[] = {"RemoveSmall", "RemoveBig", "RemoveSelf", "EraseFloppies"};
   auto item = [&](const char* name) { return Child<QAction>(&W(), name); };
@@ -84,7 +84,7 @@ TEST_F(Options, EachOptionTogglesIsStoredAndComesBackAtTheNextStart) {
     Start();
     Use(item(c.item));
     EXPECT_TRUE(item(c.item)->isChecked());
-    EXPECT_TRUE((Peer().*c.field)());
+    EXPECT_TRUE(State().*c.field);
     EXPECT_EQ(stored(c.value), 1);
     for (const char* other : items) {
       if (other != c.item) {
@@ -94,16 +94,16 @@ TEST_F(Options, EachOptionTogglesIsStoredAndComesBackAtTheNextStart) {
 
     Start();
     EXPECT_TRUE(item(c.item)->isChecked());
-    EXPECT_TRUE((Peer().*c.field)());
+    EXPECT_TRUE(State().*c.field);
 
     Use(item(c.item));
     EXPECT_FALSE(item(c.item)->isChecked());
-    EXPECT_FALSE((Peer().*c.field)());
+    EXPECT_FALSE(State().*c.field);
     EXPECT_EQ(stored(c.value), 0);
 
     Start();
     EXPECT_FALSE(item(c.item)->isChecked());
-    EXPECT_FALSE((Peer().*c.field)());
+    EXPECT_FALSE(State().*c.field);
   }
 }
 
@@ -133,7 +133,7 @@ TEST_F(Options, PauseItemsActAsARadioGroupAndTheCheckedOneWritesNothing) {
     SCOPED_TRACE(step.item->objectName().toStdString());
     Use(step.item);
     EXPECT_EQ(checked(), step.checks);
-    EXPECT_EQ(Peer().PauseMode(), step.mode);
+    EXPECT_EQ(State().PauseMode, step.mode);
     EXPECT_EQ(StoredInt("ChangeDisk", "ChangeDisk", kUnset), step.mode);
   }
 
@@ -151,7 +151,7 @@ TEST_F(Options, PauseAlwaysAsksForTheCountInTheDiskDialogThatKeepsItsLastNumber)
   dialogs.ExpectOpen(std::vector<std::string>{firstPiece});
   ThroughMenu<TfrmDisk>(w.JoinFiles, [&](TfrmDisk& disk) {
     EXPECT_EQ(&disk, w.frmDisk);
-    EXPECT_EQ(disk.ChooseDiskNr->text().toStdString(), Text(95));
+    EXPECT_EQ(disk.ChooseDiskNr->text().toStdString(), Text(kTextEnterNumberOfDisks));
     EXPECT_EQ(disk.txtNr->text(), "1");
     disk.UpDown1->DownButton()->click();
     EXPECT_EQ(disk.txtNr->text(), "1");
@@ -160,7 +160,7 @@ TEST_F(Options, PauseAlwaysAsksForTheCountInTheDiskDialogThatKeepsItsLastNumber)
     PasteOver(disk.txtNr, "3");
     return Click(disk, disk.OKBtn);
   });
-  EXPECT_EQ(Peer().DiskCount(), 3);
+  EXPECT_EQ(State().DiskCount, 3);
   EXPECT_EQ(w.SmallerSizesLB->count(), 3);
 
   // The next series starts from the number given last; closing without OK keeps the count.
@@ -171,7 +171,7 @@ TEST_F(Options, PauseAlwaysAsksForTheCountInTheDiskDialogThatKeepsItsLastNumber)
     disk.reject();
     return disk.result();
   });
-  EXPECT_EQ(Peer().DiskCount(), 3);
+  EXPECT_EQ(State().DiskCount, 3);
 }
 
 }  // namespace

@@ -9,11 +9,16 @@ class SizePlanWindow : public MainWindowTest {
  protected:
   // A big file of bytes on display, planned from the selected base size (1457664).
   TMain& Planned(int64_t bytes) {
+    TMain& w = Shown(bytes);
+    EXPECT_TRUE(w.MakeSizePlan(0));
+    return w;
+  }
+  // The same before it is planned.
+  TMain& Shown(int64_t bytes) {
     TMain& w = Start();
     w.show();
     convert.BigFileBytes = bytes;
     w.BigFileName->setText(QString::fromStdString(Path("big.bin")));
-    EXPECT_TRUE(w.MakeSizePlan(0));
     return w;
   }
 
@@ -106,8 +111,8 @@ TEST_F(SizePlanWindow, NewSizeReadsItsLeadingDigits) {
 }
 
 TEST_F(SizePlanWindow, PieceLimitIs32736) {
+  StoreBaseSize(1000);
   TMain& w = Planned(3000000);
-  Peer().BaseSizeValues()[1] = 1000;
 
   convert.BigFileBytes = int64_t{32736} * 1000;
   EXPECT_TRUE(w.MakeSizePlan(0));
@@ -130,8 +135,8 @@ TEST_F(SizePlanWindow, PieceLimitIs32736) {
 
 // Guards against a hand-edited base size of 0 looping without end.
 TEST_F(SizePlanWindow, BaseSizeOfZeroStopsAtThePieceLimit) {
-  TMain& w = Planned(3000000);
-  Peer().BaseSizeValues()[1] = 0;
+  StoreBaseSize(0);
+  TMain& w = Shown(3000000);
   dialogs.ExpectMessage(Answer::Ok);
   EXPECT_FALSE(w.MakeSizePlan(0));
   EXPECT_EQ(dialogs.messages.back().caption, "Too many files!");
@@ -175,14 +180,14 @@ TEST_F(SizePlanWindow, ChoosingABaseSizeReplansAndIsStored) {
   emit w.CBBaseSize->activated(0);
   EXPECT_EQ(PieceLines(), (std::vector<int64_t>{730112, 730112, 730112, 730112, 79552}));
   EXPECT_EQ(StoredInt("BaseSize", "BaseSizeIndex", -1), 0);
-  EXPECT_EQ(Peer().BaseSizeIndex(), 0);
+  EXPECT_EQ(State().BaseSizeIndex, 0);
   EXPECT_EQ(Panel(1), "Ready to split the file(s)!");
 }
 
 TEST_F(SizePlanWindow, SelectingABaseSizeFromCodeRunsNoHandler) {
   TMain& w = Planned(3000000);
   w.CBBaseSize->setCurrentIndex(0);
-  EXPECT_EQ(Peer().BaseSizeIndex(), 1);
+  EXPECT_EQ(State().BaseSizeIndex, 1);
   EXPECT_EQ(StoredInt("BaseSize", "BaseSizeIndex", -1), 1);
   EXPECT_EQ(PieceLines(), (std::vector<int64_t>{1457664, 1457664, 84672}));
 }
@@ -206,7 +211,7 @@ TEST_F(SizePlanWindow, BigFileSizeInEachUnit) {
     EXPECT_EQ(w.BigFileSize->text().toStdString(), row.shown) << row.bytes;
   }
   EXPECT_EQ(StoredInt("BigUnit", "BigUnit", 0), 1);
-  EXPECT_EQ(Peer().SizeUnit(), 1u);
+  EXPECT_EQ(State().SizeUnit, 1u);
 }
 
 TEST_F(SizePlanWindow, BigFileSizeUsesTheUsersDecimalSeparator) {

@@ -98,7 +98,7 @@ TEST_F(QtDialogs, AllFilesListsNamesWithoutADotUnderItsOwnCaption) {
   };
   for (const Row& row : rows) {
     FileDialogRequest request;
-    request.title = Text(37);
+    request.title = Text(kTextSelectFilesToSplitTitle);
     request.filter = Text(row.filter);
     request.startFolder = Dir();
     QFileDialog dialog;
@@ -114,8 +114,8 @@ TEST_F(QtDialogs, AllFilesListsNamesWithoutADotUnderItsOwnCaption) {
 
 TEST_F(QtDialogs, QuestionsAndFileDialogsSpeakTheChosenLanguage) {
   FileDialogRequest request;
-  request.title = Text(37);
-  request.filter = Text(38);
+  request.title = Text(kTextSelectFilesToSplitTitle);
+  request.filter = Text(kTextAllFilesFilter);
   request.startFolder = Dir();
   struct Row {
     int language;

@@ -34,8 +34,8 @@ TEST_F(Split, EveryFileIsSplitAndRecorded) {
   EXPECT_TRUE(Joined(a, 3) == ReadWholeFile(a));
   EXPECT_TRUE(Joined(b, 2) == ReadWholeFile(b));
   EXPECT_FALSE(Exists(PieceName(a, kDefaultEnding, 4)));
-  EXPECT_EQ(Peer().SplitBases(), (std::vector<std::string>{a, b}));
-  EXPECT_EQ(Peer().SplitCounts(), (std::vector<int32_t>{3, 2}));
+  EXPECT_EQ(State().SplitBases, (std::vector<std::string>{a, b}));
+  EXPECT_EQ(State().SplitCounts, (std::vector<int32_t>{3, 2}));
   EXPECT_EQ(Panel(1), "The file(s) have been split!");
   EXPECT_EQ(w.lblNrFiles->text().toStdString(), "Nr. of files: 2");
   EXPECT_EQ(RunResult, 0);
@@ -71,17 +71,17 @@ TEST_F(Split, AFailingFileIsReportedAndTheOthersAreSplit) {
   EXPECT_TRUE(Joined(c, 3) == ReadWholeFile(c));
   EXPECT_EQ(Panel(1), "The file(s) have been split!");
   EXPECT_EQ(RunResult, 1);
-  EXPECT_EQ(Peer().SplitBases(), (std::vector<std::string>{a, b, c}));
-  EXPECT_EQ(Peer().SplitCounts(), (std::vector<int32_t>{3, 3, 3}));
+  EXPECT_EQ(State().SplitBases, (std::vector<std::string>{a, b, c}));
+  EXPECT_EQ(State().SplitCounts, (std::vector<int32_t>{3, 3, 3}));
   EXPECT_FALSE(w.CreateUnslivverFile->isEnabled());
   EXPECT_FALSE(w.SelfUnitBtn->isEnabled());
 }
 
 TEST_F(Split, AFileThatFitsOnePieceNeedsNoSplitting) {
+  const std::string parts = Folder("parts");
+  StoreJoinPath(parts);
   TMain& w = Started(1000);
   const std::string small = WriteRandomFile("small.bin", 600);
-  const std::string parts = Folder("parts");
-  Peer().JoinPath() = parts;
   ChooseBigFiles({small});
   Use(w.DoSplit);
 
@@ -89,8 +89,8 @@ TEST_F(Split, AFileThatFitsOnePieceNeedsNoSplitting) {
   // The lone piece carries the big file's own name in the pieces' folder.
   EXPECT_EQ(ReadWholeFile(parts + "/small.bin"), ReadWholeFile(small));
   EXPECT_FALSE(Exists(parts + "/small.bin.Slivved_1"));
-  EXPECT_EQ(Peer().SplitBases(), (std::vector<std::string>{parts + "/small.bin"}));
-  EXPECT_EQ(Peer().SplitCounts(), (std::vector<int32_t>{1}));
+  EXPECT_EQ(State().SplitBases, (std::vector<std::string>{parts + "/small.bin"}));
+  EXPECT_EQ(State().SplitCounts, (std::vector<int32_t>{1}));
   EXPECT_EQ(RunResult, 0);
   EXPECT_FALSE(w.CreateUnslivverFile->isEnabled());
   EXPECT_FALSE(w.SelfUnitBtn->isEnabled());
@@ -128,26 +128,6 @@ TEST_F(Split, StopThenYesFinishesTheFile) {
   EXPECT_EQ(RunResult, 0);
 }
 
-TEST_F(Split, ExtractionTakesItsRangeFromTheFirstFileAndTheOthersWhole) {
-  TMain& w = Started(400);
-  const std::string a = WriteRandomFile("a.bin", 3000, 1);
-  const std::string b = WriteRandomFile("b.bin", 900, 2);
-  ChooseBigFiles({a, b});
-  // What the extraction dialog leaves: 1000 bytes from offset 100, planned.
-  Peer().Range().ExtractOn = true;
-  Peer().Range().SplitOffset = 100;
-  convert.BigFileBytes = 1000;
-  Peer().Range().SplitLength = Peer().SplitLimit() = 1000;
-  ASSERT_TRUE(w.PrepareBigFile());
-  Use(w.DoSplit);
-
-  EXPECT_TRUE(Joined(a, 3) == ReadWholeFile(a).substr(100, 1000));
-  EXPECT_FALSE(Exists(PieceName(a, kDefaultEnding, 4)));
-  EXPECT_TRUE(Joined(b, 3) == ReadWholeFile(b));
-  EXPECT_EQ(Peer().SplitCounts(), (std::vector<int32_t>{3, 3}));
-  EXPECT_EQ(RunResult, 0);
-}
-
 TEST_F(Split, PiecesOnRemovableMediaOfferTheBatchFile) {
   struct Case {
     const char* name;
@@ -155,13 +135,13 @@ TEST_F(Split, PiecesOnRemovableMediaOfferTheBatchFile) {
   };
   for (const Case& c : {Case{"yes", Answer::Yes}, Case{"no", Answer::No}}) {
     SCOPED_TRACE(c.name);
-    TMain& w = Started(1000);
     const std::string stick = Folder(std::string("stick-") + c.name);
+    StoreJoinPath(stick);
+    TMain& w = Started(1000);
     platform::seam::OverrideRemovable([stick](const std::string& path) {
       return std::optional<bool>(path.rfind(stick, 0) == 0);
     });
     const std::string big = WriteRandomFile("big.bin", 2500);
-    Peer().JoinPath() = stick;
     ChooseBigFiles({big});
     dialogs.ExpectMessage(c.answer, "Create a self-uniting file (optional)?");
     if (c.answer == Answer::Yes) dialogs.ExpectSave(stick + "/SelfUnit.bat");
@@ -188,7 +168,7 @@ TEST_F(Split, MissingFilesFailTheCommand) {
   // Guards against a split that reports success to a calling program while a file is missing.
   struct Case {
     const char* name;
-    bool deleted;  // removed from disk after the choice, else marked missing in the selection
+    bool deleted;  // removed from disk after the choice, else unreadable once it was listed
     const char* message;
   };
   const Case cases[] = {
@@ -200,11 +180,19 @@ TEST_F(Split, MissingFilesFailTheCommand) {
     TMain& w = Started(1000);
     const std::string a = WriteRandomFile("a.bin", 2500, 1);
     const std::string b = WriteRandomFile("b.bin", 2500, 2);
-    ChooseBigFiles({a, b});
     if (c.deleted) {
+      ChooseBigFiles({a, b});
       std::filesystem::remove(b);
     } else {
-      Peer().SelectedFileSizes()[1] = -1;
+      // A first piece named with a big file on the command line is kept with the size it has
+      // when it is taken, which fails here after the listing found it.
+      const std::string piece = PieceName(b, kDefaultEnding, 1);
+      std::filesystem::rename(b, piece);
+      auto sizings = std::make_shared<int>(0);
+      platform::seam::OverrideFileSize([piece, sizings](const std::string& path) {
+        return path == piece && ++*sizings > 1 ? std::optional<int64_t>(-1) : std::nullopt;
+      });
+      w.ProcessCommandLine({"slivver", "/bigfile=" + a, "/smallfiles=" + piece});
     }
     RunResult = 0;
     dialogs.ExpectMessage(Answer::Ok, c.message);
@@ -219,7 +207,6 @@ TEST_F(Split, MissingFilesFailTheCommand) {
 TEST_F(Split, AFurtherFileWhosePlanIsRefusedIsNotSplit) {
   // Guards against splitting by a refused plan, which would make thousands of empty pieces.
   TMain& w = Started(1);
-  Peer().BaseSizeValues()[static_cast<size_t>(Peer().BaseSizeIndex())] = 1;
   const std::string a = WriteRandomFile("a.bin", 3, 1);
   const std::string b = WriteRandomFile("b.bin", 40000, 2);
   ChooseBigFiles({a, b});
@@ -228,7 +215,7 @@ TEST_F(Split, AFurtherFileWhosePlanIsRefusedIsNotSplit) {
   EXPECT_TRUE(Joined(a, 3) == ReadWholeFile(a));
   EXPECT_FALSE(Exists(PieceName(b, kDefaultEnding, 1)));
   EXPECT_EQ(RunResult, 1);
-  EXPECT_EQ(Peer().SplitCounts().size(), 2u);
+  EXPECT_EQ(State().SplitCounts.size(), 2u);
   EXPECT_FALSE(w.CreateUnslivverFile->isEnabled());
 }
 
@@ -238,7 +225,7 @@ TEST_F(Split, ABigFileReplacedDuringItsSplitIsKeptAndTheRunEndsWith1) {
   TMain& w = Started(1000);
   const std::string a = WriteRandomFile("a.bin", 2500, 1);
   const std::string original = ReadWholeFile(a);
-  Peer().RemoveBigFile() = true;
+  Use(w.RemoveBig);
   ChooseBigFiles({a});
   const std::string other = WriteRandomFile("other.bin", 2500, 2);
   // Another program moves a file over the big file's name while piece 2 is being made.

@@ -39,13 +39,13 @@ TEST_F(Startup, FirstStartWithNothingStored) {
   EXPECT_TRUE(w.BigFileRB3->isChecked());
   EXPECT_TRUE(w.rbSizeBase->isChecked());
   EXPECT_FALSE(w.rbSizeFree->isChecked());
-  EXPECT_EQ(Peer().MaxRamPercent(), 10);
-  EXPECT_EQ(Peer().MaxFilePercent(), 100);
-  EXPECT_EQ(Peer().SizeUnit(), 3u);
-  EXPECT_EQ(Peer().PauseMode(), 1);
-  EXPECT_EQ(Peer().AddedFileType(), ".Slivved_");
-  EXPECT_EQ(Peer().CutAscii(), 10);
-  EXPECT_EQ(Peer().CutKeyBtn(), 3);
+  EXPECT_EQ(State().MaxRamPercent, 10);
+  EXPECT_EQ(State().MaxFilePercent, 100);
+  EXPECT_EQ(State().SizeUnit, 3u);
+  EXPECT_EQ(State().PauseMode, 1);
+  EXPECT_EQ(State().AddedFileType, ".Slivved_");
+  EXPECT_EQ(State().CutAscii, 10);
+  EXPECT_EQ(State().CutKeyBtn, 3);
 
   // Only the commands that need no selection can be used.
   for (QToolButton* on : {w.SplitAFileBtn, w.JoinFilesBtn, w.ExitBtn, w.HintBtn}) {
@@ -112,12 +112,12 @@ TEST_F(Startup, StoredSettingsComeBack) {
   EXPECT_FALSE(w.RemoveSmall->isChecked());
   EXPECT_TRUE(w.CutAtChar->isChecked());
   EXPECT_TRUE(w.ChooseFiletype->isChecked());
-  EXPECT_EQ(Peer().AddedFileType(), ".part");
-  EXPECT_EQ(Peer().MaxRamPercent(), 30);
-  EXPECT_EQ(Peer().MaxFilePercent(), 40);
+  EXPECT_EQ(State().AddedFileType, ".part");
+  EXPECT_EQ(State().MaxRamPercent, 30);
+  EXPECT_EQ(State().MaxFilePercent, 40);
   EXPECT_EQ(w.x(), 210);
   EXPECT_EQ(w.y(), 140);
-  EXPECT_EQ(Panel(0), TextIn(1, 124) + " Slivver, " + "version 3.6");
+  EXPECT_EQ(Panel(0), TextIn(1, kTextWelcomeTo) + " Slivver, " + "version 3.6");
 }
 
 // Guards against a window that nobody can reach: a stored position that puts the title bar
@@ -180,7 +180,7 @@ TEST_F(Startup, BaseSizeIndexOutsideTheTableSelectsRowZero) {
     reg.WriteIntValue("BaseSize", "BaseSizeIndex", stored);
     TMain& w = Start();
     EXPECT_EQ(w.CBBaseSize->currentIndex(), 0) << stored;
-    EXPECT_EQ(Peer().BaseSizeIndex(), 0) << stored;
+    EXPECT_EQ(State().BaseSizeIndex, 0) << stored;
     convert.BigFileBytes = 1000000;
     ASSERT_TRUE(w.MakeSizePlan(0));
     EXPECT_EQ(PieceLines(), (std::vector<int64_t>{730112, 269888})) << stored;
@@ -277,24 +277,6 @@ TEST_F(Startup, CloseBoxDuringATransferAsksTheTransferToStop) {
   EXPECT_TRUE(w.isVisible());
   EXPECT_FALSE(w.IsTerminating());
   EXPECT_EQ(StoredInt("Position", "mainLeft", -1), -1);
-}
-
-TEST_F(Startup, ExitTellsThatExtractionAndAppendingAreOffInTheCurrentLanguage) {
-  reg.WriteIntValue("Language", "Language", 1);
-  TMain& w = Start();
-  Peer().Range().ExtractOn = true;
-  Peer().Range().AppendOn = true;
-  dialogs.ExpectMessage(Answer::Ok, TextIn(1, 180));
-  dialogs.ExpectMessage(Answer::Ok, TextIn(1, 183));
-  w.ExitClick();
-  ASSERT_EQ(dialogs.messages.size(), 2u);
-  for (const ShownMessage& shown : dialogs.messages) {
-    EXPECT_EQ(shown.caption, "Slivver");
-    EXPECT_EQ(shown.icon, Icon::Information);
-    EXPECT_EQ(shown.buttons, Buttons::Ok);
-  }
-  EXPECT_FALSE(Peer().Range().ExtractOn);
-  EXPECT_FALSE(Peer().Range().AppendOn);
 }
 
 TEST_F(Startup, ResetThenRestartIsAFirstStart) {

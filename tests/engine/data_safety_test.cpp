@@ -63,7 +63,7 @@ TEST_F(DataSafety, AFailedJoinKeepsEveryPiece) {
 TEST_F(DataSafety, ARetriedJoinStillHasAllPieces) {
   ASSERT_NO_FATAL_FAILURE(MakeSeries());
   platform::seam::FailReadAt(3);
-  window.ExpectMessage(Answer::Yes, Text(238), [&] {
+  window.ExpectMessage(Answer::Yes, Text(kTextRetryWithSmallerBlocks), [&] {
     for (int32_t n = 1; n <= 4; ++n) EXPECT_TRUE(PieceExists(n)) << n;
   });
   EXPECT_EQ(JoinWith(2, true), kDone);
@@ -76,14 +76,14 @@ TEST_F(DataSafety, ARetriedJoinStillHasAllPieces) {
 TEST_F(DataSafety, AfterPausesOnlyPiecesStillPresentAreDeleted) {
   ASSERT_NO_FATAL_FAILURE(MakeSeries());
   convert.PieceSizes.assign(5, 0);
-  window.ExpectMessage(Answer::Yes, Text(62) + "1?");
-  window.ExpectMessage(Answer::Yes, Text(62) + "2?");
-  window.ExpectMessage(Answer::Yes, Text(62) + "3?", [&] {
+  window.ExpectMessage(Answer::Yes, Text(kTextReadyForDisk) + "1?");
+  window.ExpectMessage(Answer::Yes, Text(kTextReadyForDisk) + "2?");
+  window.ExpectMessage(Answer::Yes, Text(kTextReadyForDisk) + "3?", [&] {
     fs::rename(PieceOf(base_, 1), Path("medium-1-taken-out"));
     WriteFile("another", std::string(1000, 'n'));
     fs::rename(Path("another"), PieceOf(base_, 2));
   });
-  window.ExpectMessage(Answer::Yes, Text(62) + "4?");
+  window.ExpectMessage(Answer::Yes, Text(kTextReadyForDisk) + "4?");
   EXPECT_EQ(JoinWith(0, true), kDone);
   EXPECT_TRUE(FilesEqual(big_, Path("restored.bin")));
   EXPECT_TRUE(fs::exists(Path("medium-1-taken-out")));
@@ -99,7 +99,7 @@ TEST_F(DataSafety, ARetriedAppendStartsFromTheOldEnd) {
   WriteFile("restored.bin", head);
   range.AppendOn = true;
   platform::seam::FailWriteAt(3);
-  window.ExpectMessage(Answer::Yes, Text(238));
+  window.ExpectMessage(Answer::Yes, Text(kTextRetryWithSmallerBlocks));
   EXPECT_EQ(JoinWith(), kDone);
   EXPECT_EQ(convert.OldTargetSize, static_cast<int64_t>(head.size()));
   EXPECT_TRUE(ReadWholeFile(Path("restored.bin")) == head + ReadWholeFile(big_));

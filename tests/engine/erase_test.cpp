@@ -59,12 +59,12 @@ TEST_F(Erase, DeletesPlainFilesInAllFoldersAndKeepsTheRest) {
   fs::create_directory_symlink(Path("outside"), medium + "/link-out");
   platform::seam::RefuseDeletion(
       [](const std::string& path) { return path.ends_with("/locked.bin"); });
-  window.ExpectMessage(Answer::Ok, Text(126) + medium + "/locked.bin");
+  window.ExpectMessage(Answer::Ok, Text(kTextCouldNotDeleteFile) + medium + "/locked.bin");
 
   convert.EraseDepth = 0;
   convert.EraseTree(medium);
 
-  EXPECT_EQ(window.messages[0].caption, Text(53));
+  EXPECT_EQ(window.messages[0].caption, Text(kTextDelete));
   EXPECT_EQ(window.messages[0].icon, Icon::Exclamation);
   EXPECT_EQ(window.messages[0].buttons, Buttons::Ok);
   for (const char* gone : {"m/x.bin", "m/sub/y.bin", "m/sub/deeper/z.bin", "m/.hiddendir/w.bin"}) {
@@ -103,7 +103,8 @@ TEST_F(Erase, WithPausesEachNewMediumIsErased) {
   const std::string big = WriteRandomFile("big.bin", 3000);
   const std::string base = medium + "/pieces/big.bin";
   Plan(big, base, {1000, 1000, 1000});
-  for (int n = 1; n <= 3; ++n) window.ExpectMessage(Answer::Yes, Text(62) + NumberText(n));
+  for (int n = 1; n <= 3; ++n)
+    window.ExpectMessage(Answer::Yes, Text(kTextReadyForDisk) + NumberText(n));
   ASSERT_EQ(SplitErasing(1), kDone);
   // One folder stands for every medium here, so each erase takes the piece before.
   EXPECT_EQ(Deleted(), (std::vector<std::string>{medium + "/old.txt", medium + "/dir/older.txt",
@@ -123,18 +124,19 @@ TEST_P(EraseBesideTheBigFile, IsSkippedWithAMessage) {
   const std::string base = medium + "/pieces/big.bin";
   Plan(big, base, {1000, 1000, 1000});
   const int prompts = GetParam() == 1 ? 3 : 0;
-  window.ExpectMessage(prompts ? Answer::Yes : Answer::Ok, prompts ? Text(62) : Text(239));
+  window.ExpectMessage(prompts ? Answer::Yes : Answer::Ok,
+                       prompts ? Text(kTextReadyForDisk) : Text(kTextMediumHoldsBigFile));
   if (prompts) {
-    window.ExpectMessage(Answer::Ok, Text(239) + big);
-    window.ExpectMessage(Answer::Yes, Text(62));
-    window.ExpectMessage(Answer::Yes, Text(62));
+    window.ExpectMessage(Answer::Ok, Text(kTextMediumHoldsBigFile) + big);
+    window.ExpectMessage(Answer::Yes, Text(kTextReadyForDisk));
+    window.ExpectMessage(Answer::Yes, Text(kTextReadyForDisk));
   }
 
   ASSERT_EQ(SplitErasing(GetParam()), kDone);
 
   const ShownMessage& refusal = window.messages[prompts ? 1 : 0];
-  EXPECT_EQ(refusal.text, Text(239) + big);
-  EXPECT_EQ(refusal.caption, Text(53));
+  EXPECT_EQ(refusal.text, Text(kTextMediumHoldsBigFile) + big);
+  EXPECT_EQ(refusal.caption, Text(kTextDelete));
   EXPECT_EQ(refusal.icon, Icon::Exclamation);
   EXPECT_EQ(refusal.buttons, Buttons::Ok);
   EXPECT_TRUE(Deleted().empty());

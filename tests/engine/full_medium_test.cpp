@@ -30,7 +30,7 @@ int32_t FreeSpaceSplit(Convert& convert, const TransferRange& range, int32_t ram
 }
 
 std::string NoSpaceQuestion(int32_t j) {
-  return Text(198) + Text(62) + NumberText(j) + "?";
+  return Text(kTextNoSpaceOnDisk) + Text(kTextReadyForDisk) + NumberText(j) + "?";
 }
 
 struct FullCase {
@@ -58,7 +58,7 @@ TEST_P(FullMedium, EndsThePieceAtWhatWasWrittenAndAsksForTheNextMedium) {
   EXPECT_EQ(window.pieceLines, (std::vector<std::string>{"700", "1000", "800"}));
   EXPECT_TRUE(Concatenated(base, 3) == ReadWholeFile(big));
   ASSERT_EQ(window.messages.size(), 1u);
-  EXPECT_EQ(window.messages[0].caption, Text(63));
+  EXPECT_EQ(window.messages[0].caption, Text(kTextChangeDiskette));
   EXPECT_EQ(window.messages[0].icon, Icon::Exclamation);
   EXPECT_EQ(window.messages[0].detail, PieceOf(base, 1) + ": " + std::strerror(c.error));
 }
@@ -146,10 +146,11 @@ TEST_F(EngineTest, APlannedPieceTooLargeForTheMediumIsRefusedBeforeAnythingIsWri
     EXPECT_EQ(convert.LastFailureDetail(), PieceOf(base, 2) + ": " + std::strerror(EFBIG));
     EXPECT_TRUE(window.messages.empty());
   }
-  const OutcomeReport report = DescribeOutcome(kPieceTooLarge, 44, 99);
+  const OutcomeReport report =
+      DescribeOutcome(kPieceTooLarge, kTextFilesSplit, kTextCouldNotCreatePiece);
   EXPECT_TRUE(report.showBox);
-  EXPECT_EQ(report.text, Text(248));
-  EXPECT_EQ(report.caption, Text(90));
+  EXPECT_EQ(report.text, Text(kTextPieceTooLargeForMedium));
+  EXPECT_EQ(report.caption, Text(kTextAbnormalTermination));
   EXPECT_EQ(report.icon, Icon::Stop);
 
   // Pieces that fit go through.
@@ -164,10 +165,10 @@ TEST_F(EngineTest, AFailingWriteNamesThePieceAndTheReason) {
   Plan(big, base, {1000, 1000, 500});
   // Outside free-space mode a full medium fails the write as before.
   platform::seam::FailWritesAfter(1500, ENOSPC);
-  window.ExpectMessage(Answer::No, Text(238));
+  window.ExpectMessage(Answer::No, Text(kTextRetryWithSmallerBlocks));
   EXPECT_EQ(SplitWith(), kSizeMismatch);
   ASSERT_EQ(window.messages.size(), 1u);
-  EXPECT_EQ(window.messages[0].caption, Text(237));
+  EXPECT_EQ(window.messages[0].caption, Text(kTextWriteFailed));
   const std::string detail = PieceOf(base, 2) + ": " + std::strerror(ENOSPC);
   EXPECT_EQ(window.messages[0].detail, detail);
   EXPECT_EQ(convert.LastFailureDetail(), detail);
@@ -255,7 +256,8 @@ TEST_F(EngineTest, FreeSpaceModeFillsRealExt4MediaOneAfterTheOther) {
   // Whether ext4 needs a block of its own for a piece depends on how its extents fall, so
   // a short piece is not certain; whenever one came, it was asked for as a full medium.
   for (const ShownMessage& message : window.messages) {
-    EXPECT_EQ(message.text.rfind(Text(198) + Text(62), 0), 0u) << message.text;
+    EXPECT_EQ(message.text.rfind(Text(kTextNoSpaceOnDisk) + Text(kTextReadyForDisk), 0), 0u)
+        << message.text;
   }
 }
 

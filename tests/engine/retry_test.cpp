@@ -32,7 +32,7 @@ TEST_P(Retry, AsksAndRestartsWithHalvedPercentagesOrGivesUp) {
     platform::seam::FailReadAt(2);  // fires once: gone by the restart
   }
   const int caption = row.fault == Fault::ReadFault ? 236 : 237;
-  window.ExpectMessage(row.answer, Text(238), removeFault);
+  window.ExpectMessage(row.answer, Text(kTextRetryWithSmallerBlocks), removeFault);
 
   const int32_t result = SplitWith(10, 100);
 
@@ -67,9 +67,9 @@ TEST_F(EngineTest, AFailedReadEndsWithTheSizeMessage) {
   ASSERT_EQ(SplitWith(), kDone);
   PlanJoin(Path("big.bin"), Path("restored.bin"));
   platform::seam::FailReadAt(2);
-  window.ExpectMessage(Answer::No, Text(238));
+  window.ExpectMessage(Answer::No, Text(kTextRetryWithSmallerBlocks));
   EXPECT_EQ(JoinWith(), kSizeMismatch);
-  EXPECT_EQ(window.messages.back().caption, Text(236));
+  EXPECT_EQ(window.messages.back().caption, Text(kTextReadFailed));
   EXPECT_EQ(Convert::FileSize(Path("restored.bin")), 1000);
 }
 

@@ -106,7 +106,7 @@ TEST_P(BigFileChanged, IsKeptAndTheUserIsTold) {
   Plan(big, Path("big.bin"), {1000, 1000, 1000});
   const bool notice = row.change && row.result == kDone;
   if (row.change) window.AtPump(2, [&] { row.change(big); });
-  if (notice) window.ExpectMessage(Answer::Ok, Text(244) + big);
+  if (notice) window.ExpectMessage(Answer::Ok, Text(kTextBigFileChanged) + big);
 
   EXPECT_EQ(SplitWith(10, 100, 2, /*removeBig=*/true), row.result);
   EXPECT_TRUE(Concatenated(Path("big.bin"), 3) == original);
@@ -119,7 +119,7 @@ TEST_P(BigFileChanged, IsKeptAndTheUserIsTold) {
   EXPECT_FALSE(ReadWholeFile(big) == original);
   if (!notice) return;
   ASSERT_EQ(window.messages.size(), 1u);
-  EXPECT_EQ(window.messages[0].caption, Text(53));
+  EXPECT_EQ(window.messages[0].caption, Text(kTextDelete));
   EXPECT_EQ(window.messages[0].icon, Icon::Exclamation);
   EXPECT_EQ(window.messages[0].buttons, Buttons::Ok);
 }
@@ -178,7 +178,7 @@ TEST_P(Flushing, ComesBeforeEveryDeletionAndOnlyWhereNeeded) {
   const std::string target = Path("restored.bin");
   const int prompts = row.pauseMode == 0 ? 3 : 0;
   for (int n = 1; n <= prompts; ++n) {
-    window.ExpectMessage(Answer::Yes, Text(62) + NumberText(n) + "?", [&, n] {
+    window.ExpectMessage(Answer::Yes, Text(kTextReadyForDisk) + NumberText(n) + "?", [&, n] {
       // The piece before is on the medium before the next one is asked for.
       if (row.splitting && n > 1) {
         EXPECT_GE(At(DataSync(PieceOf(base_, n - 1))), 0) << n;
@@ -253,7 +253,7 @@ TEST_F(SafePaths, ALargePieceIsFlushedSliceBySliceWithTheWindowServed) {
   EXPECT_GE(std::count(log_.begin(), before, "writeback"), 2);
   EXPECT_GE(std::count(log_.begin(), before, "wait"), 8);
   const auto shown = window.StatusTexts(1);
-  EXPECT_NE(std::find(shown.begin(), shown.end(), Text(245)), shown.end());
+  EXPECT_NE(std::find(shown.begin(), shown.end(), Text(kTextWaitingForMedium)), shown.end());
   EXPECT_GE(window.pumps, 16);
 }
 

@@ -17,18 +17,19 @@ TEST_P(Stop, IsAskedAboutAfterTheBlock) {
   const std::string base = Path("big.bin");
   Plan(big, base, {1000, 1000, 1000});
   window.PressStopAtPump(1);
-  window.ExpectMessage(GetParam(), Text(166));
+  window.ExpectMessage(GetParam(), Text(kTextGoOnQuestion));
 
   const int32_t result = SplitWith();
 
-  EXPECT_EQ(window.messages[0].caption, Text(219));
+  EXPECT_EQ(window.messages[0].caption, Text(kTextGoOnOrQuit));
   EXPECT_EQ(window.messages[0].icon, Icon::Question);
   EXPECT_EQ(window.hourglasses, 1);
   EXPECT_FALSE(StopRequested);
   EXPECT_EQ(window.progress, 0);
   if (GetParam() == Answer::No) {
     EXPECT_EQ(result, kStopped);
-    EXPECT_EQ(DescribeOutcome(result, 44, 99).text, Text(139));
+    EXPECT_EQ(DescribeOutcome(result, kTextFilesSplit, kTextCouldNotCreatePiece).text,
+              Text(kTextNotFinished));
     EXPECT_EQ(Convert::FileSize(PieceOf(base, 1)), 1000);
     EXPECT_FALSE(fs::exists(PieceOf(base, 2)));
   } else {
@@ -59,11 +60,12 @@ TEST_P(Pauses, AskForEachMediumWhenTheModeSays) {
   Plan(big, base, {1000, 1000, 1000});
   for (int n = 1; n <= row.prompts; ++n) {
     const bool no = row.lastAnswerNo && n == row.prompts;
-    window.ExpectMessage(no ? Answer::No : Answer::Yes, Text(62) + NumberText(n) + "?");
+    window.ExpectMessage(no ? Answer::No : Answer::Yes,
+                         Text(kTextReadyForDisk) + NumberText(n) + "?");
   }
   EXPECT_EQ(SplitWith(10, 100, row.pauseMode), row.result);
   for (const ShownMessage& message : window.messages) {
-    EXPECT_EQ(message.caption, Text(63));
+    EXPECT_EQ(message.caption, Text(kTextChangeDiskette));
     EXPECT_EQ(message.icon, Icon::Question);
   }
   EXPECT_EQ(window.mainWindowRepaints, row.lastAnswerNo ? row.prompts - 1 : row.prompts);
@@ -91,10 +93,12 @@ TEST_F(EngineTest, JoinProgressWithPausesLeavesRoomForTheLastPiece) {
   convert.BigFilePath = Path("restored.bin");
   convert.PieceCount = 4;
   convert.PieceSizes.assign(5, 0);
-  window.ExpectMessage(Answer::Yes, Text(62) + "1?");
-  window.ExpectMessage(Answer::Yes, Text(62) + "2?", [&] { EXPECT_EQ(window.progress, 285); });
-  window.ExpectMessage(Answer::Yes, Text(62) + "3?", [&] { EXPECT_EQ(window.progress, 571); });
-  window.ExpectMessage(Answer::Yes, Text(62) + "4?");
+  window.ExpectMessage(Answer::Yes, Text(kTextReadyForDisk) + "1?");
+  window.ExpectMessage(Answer::Yes, Text(kTextReadyForDisk) + "2?",
+                       [&] { EXPECT_EQ(window.progress, 285); });
+  window.ExpectMessage(Answer::Yes, Text(kTextReadyForDisk) + "3?",
+                       [&] { EXPECT_EQ(window.progress, 571); });
+  window.ExpectMessage(Answer::Yes, Text(kTextReadyForDisk) + "4?");
   ASSERT_EQ(JoinWith(0), kDone);
   EXPECT_EQ(window.progressLog[window.progressLog.size() - 2], 1000);
   EXPECT_EQ(window.pieceLines, (std::vector<std::string>{"1000", "1000", "1000", "1000"}));
@@ -131,7 +135,7 @@ TEST_F(EngineTest, AFullMediumIsAskedForAgainUntilNo) {
   Plan(big, Path("big.bin"), {});
   range.SplitLength = 2500;
   for (Answer answer : {Answer::Yes, Answer::Yes, Answer::No}) {
-    window.ExpectMessage(answer, Text(198) + Text(62) + "1?");
+    window.ExpectMessage(answer, Text(kTextNoSpaceOnDisk) + Text(kTextReadyForDisk) + "1?");
   }
   EXPECT_EQ(convert.Split({.ramPercent = 10,
                            .filePercent = 100,
@@ -150,9 +154,10 @@ TEST_F(EngineTest, AnEmptyMediumInsertedAtThePromptTakesThePiece) {
   const std::string big = WriteRandomFile("big.bin", 2500);
   Plan(big, Path("big.bin"), {});
   range.SplitLength = 2500;
-  window.ExpectMessage(Answer::Yes, Text(198));
-  window.ExpectMessage(Answer::Yes, Text(198), [&] { free = 2000; });
-  window.ExpectMessage(Answer::Yes, Text(198) + Text(62) + "2?", [&] { free = 2000; });
+  window.ExpectMessage(Answer::Yes, Text(kTextNoSpaceOnDisk));
+  window.ExpectMessage(Answer::Yes, Text(kTextNoSpaceOnDisk), [&] { free = 2000; });
+  window.ExpectMessage(Answer::Yes, Text(kTextNoSpaceOnDisk) + Text(kTextReadyForDisk) + "2?",
+                       [&] { free = 2000; });
   // Piece 1 fills the medium; the next one is full until another medium is inserted.
   window.AtPump(2, [&] { free = 0; });
   EXPECT_EQ(convert.Split({.ramPercent = 10,

@@ -1,4 +1,4 @@
-#include "app/list_box.h"
+#include "dialogs/list_box.h"
 
 ListBox::ListBox(QWidget* parent) : QListWidget(parent) {
   connect(this, &QListWidget::itemClicked, this, &ListBox::rowClicked);
