@@ -1,4 +1,5 @@
 // The shared loop of Split and Join: opening, pieces, end-of-run rules.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <numeric>
@@ -43,7 +44,17 @@ int32_t Convert::EndWith(int32_t code) {
 }
 
 void Convert::ShowProgress(int64_t bytes) {
+  // Bytes still on their way to the medium are not done yet.
+  if (flushing_ && writeHandle_ != nullptr) {
+    const int64_t unwaited = writeHandle_->Position() - waitedTo_;
+    if (unwaited > 0) bytes = std::max<int64_t>(bytes - unwaited, 0);
+  }
+  meter_.Note(bytes);
   Window().SetProgress(static_cast<int>(static_cast<float>(bytes) * scale_));
+  if (meter_.LineDue()) {
+    Window().ShowProgressLine(ProgressLine(meteredPiece_, PieceCount, meter_.ShownBytesPerSecond(),
+                                           meter_.SecondsLeft()));
+  }
 }
 
 void Convert::SetScale(int64_t total, double share) {
@@ -309,6 +320,11 @@ Convert::Exit Convert::Attempt(Request& request, bool restarting) {
   if (!splitting) BeginOutput();
 
   writtenThisRun_ = 0;
+  // Joining with pauses learns the sizes piece by piece: no time left to tell.
+  meter_.Start(splitting ? SplitLength
+               : pauses  ? 0
+                         : std::accumulate(PieceSizes.begin() + 1,
+                                           PieceSizes.begin() + 1 + PieceCount, int64_t{0}));
   int64_t verified = 0;
   buffer_.Release();
   const int64_t bigSize = splitting ? FileSize(BigFilePath) : -1;

@@ -43,6 +43,8 @@ class FakeWindow : public TransferWindow {
   int progressMaximum = 0;
   int progress = 0;
   std::vector<int> progressLog;
+  // Progress lines, kept apart from panel 0's other texts: they come with the clock.
+  std::vector<std::string> progressLines;
   std::string status[2];
   std::vector<std::pair<int, std::string>> statusLog;
   std::vector<std::string> pieceLines;
@@ -59,6 +61,7 @@ class FakeWindow : public TransferWindow {
   void SetProgressRange(int minimum, int maximum) override;
   void SetProgress(int position) override;
   void SetStatus(int panel, const std::string& text) override;
+  void ShowProgressLine(const std::string& line) override { progressLines.push_back(line); }
   void ClearPieceList() override;
   void AddPieceLine(const std::string& line) override;
   void SelectPieceLine(int index) override;
