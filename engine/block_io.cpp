@@ -183,6 +183,8 @@ Convert::Step Convert::MoveScannedBlock(int32_t j, int64_t done, int64_t count, 
 void Convert::BeginOutput() {
   const int64_t position = writeHandle_ ? writeHandle_->Position() : 0;
   startedTo_ = waitedTo_ = position > 0 ? position : 0;
+  outputStart_ = startedTo_;
+  outputRunStart_ = writtenThisRun_;
 }
 
 Convert::Step Convert::WrittenSlice(Request& request) {

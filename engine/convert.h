@@ -186,8 +186,10 @@ class Convert {
   std::optional<platform::FileId> bigId_;
   std::optional<platform::FileStamp> bigStamp_;
   bool flushing_ = false;
-  int64_t startedTo_ = 0;  // writeback of the output started up to here
-  int64_t waitedTo_ = 0;   // and known to be on the medium up to here
+  int64_t startedTo_ = 0;       // writeback of the output started up to here
+  int64_t waitedTo_ = 0;        // and known to be on the medium up to here
+  int64_t outputStart_ = 0;     // where this run began writing the output
+  int64_t outputRunStart_ = 0;  // the run's bytes written before this output
   int64_t initialTargetSize_ = -1;
   bool erasedThisCall_ = false;
   bool eraseRefused_ = false;

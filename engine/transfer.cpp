@@ -45,10 +45,7 @@ int32_t Convert::EndWith(int32_t code) {
 
 void Convert::ShowProgress(int64_t bytes) {
   // Bytes still on their way to the medium are not done yet.
-  if (flushing_ && writeHandle_ != nullptr) {
-    const int64_t unwaited = writeHandle_->Position() - waitedTo_;
-    if (unwaited > 0) bytes = std::max<int64_t>(bytes - unwaited, 0);
-  }
+  if (flushing_) bytes = std::min(bytes, outputRunStart_ + waitedTo_ - outputStart_);
   meter_.Note(bytes);
   Window().SetProgress(static_cast<int>(static_cast<float>(bytes) * scale_));
   if (meter_.LineDue()) {
@@ -320,6 +317,7 @@ Convert::Exit Convert::Attempt(Request& request, bool restarting) {
   if (!splitting) BeginOutput();
 
   writtenThisRun_ = 0;
+  outputRunStart_ = 0;  // a join's one output began before the run's count
   // Joining with pauses learns the sizes piece by piece: no time left to tell.
   meter_.Start(splitting ? SplitLength
                : pauses  ? 0

@@ -31,6 +31,9 @@ class FakeWindow : public TransferWindow {
   }
   // Runs the action at the n-th message pump, counted from 1.
   void AtPump(int n, Action action) { pumpActions_[n] = std::move(action); }
+  // Runs the action at every message pump, before the pump's own action (a clock that
+  // advances, a look at the files).
+  void EveryPump(Action action) { everyPump_ = std::move(action); }
   // Presses the Stop button at the n-th message pump.
   void PressStopAtPump(int n);
 
@@ -84,5 +87,6 @@ class FakeWindow : public TransferWindow {
   std::optional<Answer> answerAll_;
   Action answerAllBefore_;
   std::map<int, Action> pumpActions_;
+  Action everyPump_;
   bool verified_ = false;
 };
