@@ -77,7 +77,9 @@ TMain::TMain(Convert& convert, UpdReg& updReg, Help& help, Prompts& prompts,
   PBar->setGeometry(Scaled(5), Scaled(264), Scaled(420), Scaled(12));
   PBar->setRange(0, 100);
   PBar->setValue(0);
-  PBar->setTextVisible(false);
+  // The percentage only where the bar holds a line of its font within its frame; the window
+  // keeps its size for it.
+  PBar->setTextVisible(PBar->height() >= PBar->fontMetrics().height() + 2);
 
   StatusBar = Named(new StatusPanels(client), "StatusBar");
   // The message panel reaches the window's right edge, so outcome texts get what room there is.

@@ -133,6 +133,7 @@ class TMain : public QMainWindow, public TransferWindow {
   void SetProgressRange(int minimum, int maximum) override;
   void SetProgress(int position) override;
   void SetStatus(int panel, const std::string& text) override;
+  void ShowProgressLine(const std::string& line) override;
   void ClearPieceList() override;
   void AddPieceLine(const std::string& line) override;
   void SelectPieceLine(int index) override;
@@ -276,6 +277,8 @@ class TMain : public QMainWindow, public TransferWindow {
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // Escape during a transfer is Stop.
+  void keyPressEvent(QKeyEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -340,6 +343,8 @@ class TMain : public QMainWindow, public TransferWindow {
   bool SelectDroppedFiles(const std::vector<std::string>& paths);
   // A split or join runs inside this window.
   bool Transferring() const;
+  // After a question: a stop the user declined no longer shows as stopping.
+  void EndStoppingUnlessPending();
 
   void SetHint(QWidget* widget, const std::string& hint);
   void SetHint(QAction* action, const std::string& hint);
@@ -393,6 +398,12 @@ class TMain : public QMainWindow, public TransferWindow {
 
   // The long hint of whatever the pointer is over, from the latest status tip.
   QString ApplicationHint;
+  // During a transfer: the transfer's latest hint-panel text (the piece, the progress line),
+  // which a control's hint covers while the pointer is over it; and the latest message-panel
+  // text, held back while the panel says that the transfer is stopping.
+  QString transferLine_;
+  QString transferMessage_;
+  bool stopping_ = false;
   // Settings errors met while the window is created, reported once each when it is done.
   std::vector<std::string> PendingSettingsErrors;
   std::set<std::string> ReportedSettingsErrors;

@@ -151,6 +151,9 @@ int16_t TMain::BeginBusy(const std::string& text) {
 }
 
 void TMain::EndBusy(const std::string& text, int16_t cursor) {
+  stopping_ = false;
+  transferLine_.clear();
+  transferMessage_.clear();
   SetScreenCursor(static_cast<Qt::CursorShape>(cursor));
   StatusBar->SetPanelText(0, QString());
   StatusBar->SetPanelText(1, QString::fromUtf8(text));
@@ -180,7 +183,12 @@ bool TMain::event(QEvent* event) {
   // Long hints of widgets and menu items arrive as status tips.
   if (event->type() == QEvent::StatusTip) {
     ApplicationHint = static_cast<QStatusTipEvent*>(event)->tip();
-    ShowHintInStatus();
+    // During a transfer the pointer leaving a control gives the panel back to the transfer.
+    if (ApplicationHint.isEmpty() && Transferring()) {
+      StatusBar->SetPanelText(0, transferLine_);
+    } else {
+      ShowHintInStatus();
+    }
     return true;
   }
   return QMainWindow::event(event);

@@ -1,5 +1,6 @@
 // The split command, the outcome report that split and join share, and the Stop button.
 #include <QAction>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QToolButton>
 
@@ -26,6 +27,20 @@ void TMain::ReportOutcome(int32_t code, int successText, int pieceText) {
 
 void TMain::StopBtnClick() {
   StopRequested = true;
+  if (!Transferring()) return;
+  // The transfer asks at the end of its slice; the click is seen to be taken at once.
+  stopping_ = true;
+  StatusBar->SetPanelText(1, QString::fromUtf8(Text(kTextStopping)));
+  StatusBar->repaint();
+}
+
+void TMain::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && Transferring()) {
+    StopBtnClick();
+    event->accept();
+    return;
+  }
+  QMainWindow::keyPressEvent(event);
 }
 
 void TMain::DoSplitClick() {

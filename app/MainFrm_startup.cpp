@@ -289,7 +289,7 @@ void TMain::closeEvent(QCloseEvent* event) {
   if (StopBtn->isEnabled()) {
     // A transfer is running inside this window: ask it to stop (the transfer asks the user
     // whether to go on) and keep the window until it has returned.
-    StopRequested = true;
+    StopBtnClick();
     event->ignore();
     return;
   }

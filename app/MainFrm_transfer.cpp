@@ -5,6 +5,7 @@
 #include "app/MainFrm.h"
 #include "app/screen_cursor.h"
 #include "app/status_panels.h"
+#include "engine/convert.h"
 #include "engine/prompts.h"
 
 void TMain::SetProgressRange(int minimum, int maximum) {
@@ -16,7 +17,22 @@ void TMain::SetProgress(int position) {
 }
 
 void TMain::SetStatus(int panel, const std::string& text) {
-  StatusBar->SetPanelText(panel, QString::fromUtf8(text));
+  const QString shown = QString::fromUtf8(text);
+  if (Transferring()) {
+    if (panel == 0) {
+      transferLine_ = shown;
+      // The pointer is over a control: its hint stays until the pointer leaves.
+      if (!ApplicationHint.isEmpty()) return;
+    } else if (panel == 1) {
+      transferMessage_ = shown;
+      if (stopping_) return;
+    }
+  }
+  StatusBar->SetPanelText(panel, shown);
+}
+
+void TMain::ShowProgressLine(const std::string& line) {
+  SetStatus(0, line);
 }
 
 QString TMain::StatusText(int panel) const {
@@ -43,12 +59,24 @@ void TMain::RepaintPieceList() {
 
 Answer TMain::MessageBox(const std::string& text, const std::string& caption, Buttons buttons,
                          Icon icon) {
-  return prompts_.MessageBox(text, caption, buttons, icon);
+  const Answer answer = prompts_.MessageBox(text, caption, buttons, icon);
+  EndStoppingUnlessPending();
+  return answer;
 }
 
 Answer TMain::DetailedMessageBox(const std::string& text, const std::string& caption,
                                  Buttons buttons, Icon icon, const std::string& detail) {
-  return prompts_.DetailedMessageBox(text, caption, buttons, icon, detail);
+  const Answer answer = prompts_.DetailedMessageBox(text, caption, buttons, icon, detail);
+  EndStoppingUnlessPending();
+  return answer;
+}
+
+void TMain::EndStoppingUnlessPending() {
+  // The transfer has asked whether to stop and the user chose to go on: the message panel
+  // says again what the transfer is doing.
+  if (!stopping_ || StopRequested) return;
+  stopping_ = false;
+  StatusBar->SetPanelText(1, transferMessage_);
 }
 
 void TMain::PumpMessages() {

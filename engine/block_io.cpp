@@ -1,6 +1,7 @@
-// Moving the blocks of one piece. A block can be up to 2 GiB; it moves in slices so the
-// window is served at least every slice, and, where no byte has to be looked at, the kernel
-// copies it without passing it through the buffer.
+// Moving the blocks of one piece. A block can be up to 2 GiB; it moves in slices of about a
+// quarter of a second so the window is served, and Stop is taken, at least every slice, and,
+// where no byte has to be looked at, the kernel copies it without passing it through the
+// buffer.
 #include <algorithm>
 #include <cerrno>
 
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr int64_t kSlice = int64_t{8} << 20;
 // Waiting for the medium goes in steps this big, so a slow stick never holds the window long.
 constexpr int64_t kWaitStep = int64_t{1} << 20;
 
@@ -20,6 +20,7 @@ constexpr int64_t kWaitStep = int64_t{1} << 20;
 
 Convert::Step Convert::MovePiece(int32_t j, Request& request, int64_t& done) {
   TransferWindow& window = Window();
+  meteredPiece_ = j;
   done = 0;
   bool cutFound = false;
   copyWorks_ = true;
@@ -48,7 +49,7 @@ Convert::Step Convert::MoveBlock(int64_t count, Request& request, int64_t& moved
   bool writing = false;
   moved = 0;
   while (moved < count) {
-    const int64_t slice = std::min(count - moved, kSlice);
+    const int64_t slice = std::min(count - moved, meter_.SliceBytes());
     if (copyWorks_) {
       if (const auto copied = platform::CopyRange(*readHandle_, *writeHandle_, slice)) {
         if (!writing) window.SetStatus(1, Text(kTextWriting));
@@ -59,6 +60,9 @@ Convert::Step Convert::MoveBlock(int64_t count, Request& request, int64_t& moved
         ShowProgress(writtenThisRun_ + moved);
         window.PumpMessages();
         if (*copied < slice) break;
+        if (moved < count) {
+          if (Step stop = StopCheck()) return stop;
+        }
         continue;
       }
       // Not here (or a real error): read and write, which tell the two failures apart.
@@ -83,7 +87,10 @@ Convert::Step Convert::MoveBlock(int64_t count, Request& request, int64_t& moved
     }
     moved += got;
     if (got < slice) break;
-    if (moved < count) window.PumpMessages();
+    if (moved < count) {
+      window.PumpMessages();
+      if (Step stop = StopCheck()) return stop;
+    }
   }
   return std::nullopt;
 }
@@ -113,7 +120,7 @@ Convert::Step Convert::MoveScannedBlock(int32_t j, int64_t done, int64_t count, 
   int64_t got = 0;
   int64_t cutBack = -1;  // bytes after the chosen byte's latest occurrence so far; -1: none
   while (got < count) {
-    const int64_t slice = std::min(count - got, kSlice);
+    const int64_t slice = std::min(count - got, meter_.SliceBytes());
     window.SetStatus(1, Text(kTextReading));
     platform::Error error;
     const int64_t read = readHandle_->Read(buffer_.Data(), slice, &error);
@@ -140,7 +147,10 @@ Convert::Step Convert::MoveScannedBlock(int32_t j, int64_t done, int64_t count, 
       return std::nullopt;
     }
     if (read < slice) break;
-    if (got < count) window.PumpMessages();
+    if (got < count) {
+      window.PumpMessages();
+      if (Step stop = StopCheck()) return stop;
+    }
   }
 
   moved = got;
@@ -161,6 +171,8 @@ Convert::Step Convert::MoveScannedBlock(int32_t j, int64_t done, int64_t count, 
 void Convert::BeginOutput() {
   const int64_t position = writeHandle_ ? writeHandle_->Position() : 0;
   startedTo_ = waitedTo_ = position > 0 ? position : 0;
+  outputStart_ = startedTo_;
+  outputRunStart_ = writtenThisRun_;
 }
 
 Convert::Step Convert::WrittenSlice(Request& request) {
@@ -195,5 +207,6 @@ Convert::Step Convert::FlushOutput(Request& request) {
   platform::Error error;
   if (!writeHandle_->FlushData(&error)) return RetryAfterFailedWrite(request);
   startedTo_ = waitedTo_ = std::max(startedTo_, writeHandle_->Position());
+  ShowProgress(writtenThisRun_);
   return StopCheck();
 }

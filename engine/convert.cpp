@@ -34,7 +34,7 @@ class QuietWindow : public TransferWindow {
 
 TransferWindow& Convert::Window() {
   static QuietWindow quiet;
-  return window_ != nullptr ? *window_ : quiet;
+  return metered_.Over(window_ != nullptr ? *window_ : quiet);
 }
 
 int32_t Convert::Split(Request request) {

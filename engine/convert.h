@@ -2,8 +2,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/metered_window.h"
+#include "engine/progress_meter.h"
 #include "engine/transfer_buffer.h"
 #include "platform/files.h"
 
@@ -44,6 +47,8 @@ class Convert {
   // The window the transfer reports to and asks through. Without one, nothing is shown
   // and every question is answered No.
   void SetWindow(TransferWindow* window) { window_ = window; }
+  // The clock that speed, time left and slice sizes are measured with.
+  void SetClock(Clock clock) { meter_.SetClock(std::move(clock)); }
 
   int32_t PieceCount = 0;
   std::string BigFilePath;
@@ -196,11 +201,16 @@ class Convert {
   Step FlushOutput(Request& request);
   // Makes the names in the output's folder durable (when flushing).
   Step FlushFolder(Request& request);
+  // Shows bytes of the run as done (when flushing, only those known to be on the medium),
+  // measures the speed and, now and then, shows the progress line.
   void ShowProgress(int64_t bytes);
   void SetScale(int64_t total, double share);
   TransferWindow& Window();
 
   TransferWindow* window_ = nullptr;
+  ProgressMeter meter_;
+  MeteredWindow metered_{meter_};
+  int32_t meteredPiece_ = 0;  // the piece the progress line names
 
   // State of the running call.
   platform::File bigHandle_;
@@ -214,8 +224,10 @@ class Convert {
   int64_t stillToPlace_ = 0;
   std::optional<platform::FileId> bigId_;
   std::optional<platform::FileStamp> bigStamp_;
-  int64_t startedTo_ = 0;  // writeback of the output started up to here
-  int64_t waitedTo_ = 0;   // and known to be on the medium up to here
+  int64_t startedTo_ = 0;       // writeback of the output started up to here
+  int64_t waitedTo_ = 0;        // and known to be on the medium up to here
+  int64_t outputStart_ = 0;     // where this run began writing the output
+  int64_t outputRunStart_ = 0;  // the run's bytes written before this output
   int64_t initialTargetSize_ = -1;
   float scale_ = 0;
   bool splitting_ = false;

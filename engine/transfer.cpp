@@ -1,4 +1,5 @@
 // The shared loop of Split and Join: opening, pieces, end-of-run rules.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <numeric>
@@ -35,7 +36,14 @@ int32_t Convert::EndWith(int32_t code) {
 }
 
 void Convert::ShowProgress(int64_t bytes) {
+  // Bytes still on their way to the medium are not done yet.
+  if (flushing_) bytes = std::min(bytes, outputRunStart_ + waitedTo_ - outputStart_);
+  meter_.Note(bytes);
   Window().SetProgress(static_cast<int>(static_cast<float>(bytes) * scale_));
+  if (meter_.LineDue()) {
+    Window().ShowProgressLine(ProgressLine(meteredPiece_, PieceCount, meter_.ShownBytesPerSecond(),
+                                           meter_.SecondsLeft()));
+  }
 }
 
 void Convert::SetScale(int64_t total, double share) {
@@ -270,6 +278,7 @@ Convert::Exit Convert::SplitAttempt(Request& request) {
     return {false, EndWith(kBigFileUnreadable)};
   }
   const BlockLimits limits = StartBlocks(FileSize(BigFilePath), request.ramPercent);
+  meter_.Start(range.SplitLength);
 
   int64_t verified = 0;
   for (int32_t j = 1; j <= PieceCount; ++j) {
@@ -343,6 +352,8 @@ Convert::Exit Convert::JoinAttempt(Request& request, bool restarting) {
   }
   BeginOutput();
   const BlockLimits limits = StartBlocks(-1, request.ramPercent);
+  // Joining with pauses learns the sizes piece by piece: no time left to tell.
+  meter_.Start(pauses ? 0 : SumOfPieces(PieceCount));
 
   int64_t verified = 0;
   for (int32_t j = 1; j <= PieceCount; ++j) {
@@ -412,6 +423,7 @@ void Convert::StartPieces() {
 
 Convert::BlockLimits Convert::StartBlocks(int64_t bigSize, int32_t ramPercent) {
   writtenThisRun_ = 0;
+  outputRunStart_ = 0;  // a join's one output began before the run's count
   buffer_.Release();
   mediumFull_ = false;
   askNextMedium_ = false;

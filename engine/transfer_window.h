@@ -21,6 +21,9 @@ class TransferWindow {
   // The same message with a detail text: which file failed and the system's reason.
   virtual Answer DetailedMessageBox(const std::string& text, const std::string& caption,
                                     Buttons buttons, Icon icon, const std::string& detail) = 0;
+  // The transfer's progress line for the hint panel; a window may hold it back while the
+  // panel shows a control's hint.
+  virtual void ShowProgressLine(const std::string& line) { SetStatus(0, line); }
   // Lets the window handle pending events (repaint, the Stop button).
   virtual void PumpMessages() = 0;
   virtual void ShowHourglass() = 0;

@@ -237,6 +237,11 @@ constexpr TextPair kLiteralTexts[] = {
     {301, "&No", "&Nej"},
     {302, "OK", "OK"},
     {303, "Cancel", "Avbryt"},
+    // The progress line of a transfer, and the Stop button's click taken.
+    {304, ".", ","},  // the decimal mark of the speed
+    {305, "Piece %1 of %2", "Del %1 av %2"},
+    {306, "%1 left", "%1 kvar"},
+    {307, "Stopping...", "Avbryter..."},
 };
 
 constexpr ShortenedText kShortenedTexts[] = {

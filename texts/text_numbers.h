@@ -215,4 +215,8 @@ inline constexpr int kTextYesButton = 300;     // "&Yes"
 inline constexpr int kTextNoButton = 301;      // "&No"
 inline constexpr int kTextOkButton = 302;      // "OK"
 inline constexpr int kTextCancelButton = 303;  // "Cancel"
+inline constexpr int kTextDecimalMark = 304;    // "."
+inline constexpr int kTextPieceOfPieces = 305;  // "Piece %1 of %2"
+inline constexpr int kTextTimeLeft = 306;       // "%1 left"
+inline constexpr int kTextStopping = 307;       // "Stopping..."
 // clang-format on

@@ -90,6 +90,7 @@ Answer FakeWindow::DetailedMessageBox(const std::string& text, const std::string
 
 void FakeWindow::PumpMessages() {
   ++pumps;
+  if (everyPump_) everyPump_();
   const auto action = pumpActions_.find(pumps);
   if (action == pumpActions_.end()) return;
   Action run = std::move(action->second);

@@ -31,6 +31,9 @@ class FakeWindow : public TransferWindow {
   }
   // Runs the action at the n-th message pump, counted from 1.
   void AtPump(int n, Action action) { pumpActions_[n] = std::move(action); }
+  // Runs the action at every message pump, before the pump's own action (a clock that
+  // advances, a look at the files).
+  void EveryPump(Action action) { everyPump_ = std::move(action); }
   // Presses the Stop button at the n-th message pump.
   void PressStopAtPump(int n);
 
@@ -43,6 +46,8 @@ class FakeWindow : public TransferWindow {
   int progressMaximum = 0;
   int progress = 0;
   std::vector<int> progressLog;
+  // Progress lines, kept apart from panel 0's other texts: they come with the clock.
+  std::vector<std::string> progressLines;
   std::string status[2];
   std::vector<std::pair<int, std::string>> statusLog;
   std::vector<std::string> pieceLines;
@@ -59,6 +64,7 @@ class FakeWindow : public TransferWindow {
   void SetProgressRange(int minimum, int maximum) override;
   void SetProgress(int position) override;
   void SetStatus(int panel, const std::string& text) override;
+  void ShowProgressLine(const std::string& line) override { progressLines.push_back(line); }
   void ClearPieceList() override;
   void AddPieceLine(const std::string& line) override;
   void SelectPieceLine(int index) override;
@@ -81,5 +87,6 @@ class FakeWindow : public TransferWindow {
   std::optional<Answer> answerAll_;
   Action answerAllBefore_;
   std::map<int, Action> pumpActions_;
+  Action everyPump_;
   bool verified_ = false;
 };

@@ -36,8 +36,8 @@ TEST_F(Lookup, NumberOutOfRangeIsEmpty) {
 
 TEST_F(Lookup, EndsOfTheRangeAreReachable) {
   EXPECT_EQ(Text(FirstText), "&File");
-  EXPECT_EQ(Text(LastText), "Cancel");
-  EXPECT_EQ(TextIn(1, LastText), "Avbryt");
+  EXPECT_EQ(Text(LastText), "Stopping...");
+  EXPECT_EQ(TextIn(1, LastText), "Avbryter...");
 }
 
 }  // namespace

@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// Seconds since any fixed moment. The transfer measures with the steady clock; tests give a
+// clock of their own.
+using Clock = std::function<double()>;
+Clock SteadyClock();
+
+// Measures a transfer's speed and sizes its slices by time: a slice takes about a quarter of a
+// second at the speed measured so far, so the window (and Stop) is served that often also on a
+// slow stick. Time while a question is open does not count.
+class ProgressMeter {
+ public:
+  static constexpr int64_t kLargestSlice = int64_t{8} << 20;
+  static constexpr int64_t kSmallestSlice = int64_t{64} << 10;
+  // Before anything is measured: small enough for a slow medium, large enough not to matter
+  // on a fast one.
+  static constexpr int64_t kFirstSlice = int64_t{1} << 20;
+  static constexpr double kSliceSeconds = 0.25;
+  static constexpr double kLineSeconds = 0.5;
+  // A speed measured over less time than this is not shown.
+  static constexpr double kShownAfterSeconds = 1.0;
+
+  explicit ProgressMeter(Clock clock = SteadyClock()) : clock_(std::move(clock)) {}
+  void SetClock(Clock clock) { clock_ = std::move(clock); }
+
+  // A run begins; total is the bytes it moves, 0 when not known beforehand.
+  void Start(int64_t total);
+  // The bytes of the run done by now.
+  void Note(int64_t done);
+  // A question is open from Pause to Resume (they may nest).
+  void Pause();
+  void Resume();
+
+  // Bytes per second of the time that counts; 0 while nothing is measured.
+  double BytesPerSecond() const;
+  // The speed worth showing: 0 until the run has counted for a while.
+  double ShownBytesPerSecond() const;
+  // Seconds left at the shown speed; negative when not known.
+  double SecondsLeft() const;
+  // The bytes of the next slice: between kSmallestSlice and kLargestSlice.
+  int64_t SliceBytes() const;
+  // True about twice a second, for the progress line; each true starts the next wait.
+  bool LineDue();
+
+ private:
+  double Counted() const;
+
+  Clock clock_;
+  int64_t total_ = 0;
+  int64_t done_ = 0;
+  double start_ = 0;
+  double paused_ = 0;       // seconds of finished pauses
+  double pausedSince_ = 0;  // start of the open pause
+  int pauseDepth_ = 0;
+  double lastLine_ = 0;
+};
+
+// "Piece 3 of 11 · 24.5 MB/s · 0:42 left" in the current language; the speed and the time
+// are left out while they are not known (zero or negative).
+std::string ProgressLine(int32_t piece, int32_t pieces, double bytesPerSecond, double secondsLeft);

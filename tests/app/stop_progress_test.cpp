@@ -1,0 +1,133 @@
+// Stop as the window shows it (the button, Escape, the stopping text) and the progress line in
+// the hint panel.
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMetaObject>
+#include <QProgressBar>
+#include <QStatusTipEvent>
+#include <functional>
+
+#include "app/commands_fixture.h"
+
+namespace {
+
+constexpr int64_t MiB = int64_t{1} << 20;
+
+class StopAndProgress : public CommandsTest {
+ protected:
+  // Runs step at each message pump of the transfer until it returns true.
+  void AtEveryPumpUntil(std::function<bool()> step) {
+    QMetaObject::invokeMethod(
+        &W(),
+        [this, step] {
+          if (!step()) AtEveryPumpUntil(step);
+        },
+        Qt::QueuedConnection);
+  }
+  void PressEscape() {
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&W(), &escape);
+  }
+  void StatusTip(const QString& tip) {
+    QStatusTipEvent event(tip);
+    QCoreApplication::sendEvent(&W(), &event);
+  }
+};
+
+TEST_F(StopAndProgress, EscapeStopsAtOnceAndGoingOnShowsTheWorkAgain) {
+  TMain& w = Started(8 * MiB);
+  const std::string a = WriteRandomFile("a.bin", 16 * MiB, 1);
+  ChooseBigFiles({a});
+  // Without a transfer Escape stops nothing.
+  PressEscape();
+  EXPECT_FALSE(StopRequested);
+
+  dialogs.ExpectMessage(Answer::Yes, "Would you like to go on?");
+  bool pressed = false;
+  AtEveryPumpUntil([&] {
+    if (!pressed) {
+      pressed = true;
+      PressEscape();
+      EXPECT_TRUE(StopRequested);
+      EXPECT_EQ(Panel(1), "Stopping...");
+      return false;
+    }
+    // What the transfer shows meanwhile waits until the question is answered.
+    if (dialogs.messages.empty()) {
+      EXPECT_EQ(Panel(1), "Stopping...");
+      return false;
+    }
+    EXPECT_EQ(Panel(1), "Writing...");
+    return true;
+  });
+  Use(w.DoSplit);
+
+  EXPECT_TRUE(Joined(a, 2) == ReadWholeFile(a));
+  EXPECT_EQ(Panel(1), "The file(s) have been split!");
+  EXPECT_EQ(RunResult, 0);
+}
+
+TEST_F(StopAndProgress, StopIsTakenWithinASliceOfALongPiece) {
+  TMain& w = Started(8 * MiB);
+  const std::string a = WriteRandomFile("a.bin", 16 * MiB, 1);
+  ChooseBigFiles({a});
+  dialogs.ExpectMessage(Answer::No, "Would you like to go on?");
+  dialogs.ExpectMessage(Answer::Ok, "The splitting/restoring was not finished!");
+  AtEveryPumpUntil([&] {
+    w.StopBtn->click();
+    EXPECT_EQ(Panel(1), "Stopping...");
+    return true;
+  });
+  Use(w.DoSplit);
+
+  const int64_t first = Convert::FileSize(PieceName(a, kDefaultEnding, 1));
+  EXPECT_GT(first, 0);
+  EXPECT_LT(first, 8 * MiB);
+  EXPECT_FALSE(Exists(PieceName(a, kDefaultEnding, 2)));
+  EXPECT_EQ(RunResult, 1);
+  EXPECT_FALSE(StopRequested);
+}
+
+TEST_F(StopAndProgress, TheProgressLineGivesWayToAHintAndComesBack) {
+  TMain& w = Started(8 * MiB);
+  // Every look at the clock finds it a fifth of a second later: a line is due at every slice.
+  double now = 0;
+  convert.SetClock([&] { return now += 0.2; });
+  const std::string a = WriteRandomFile("a.bin", 16 * MiB, 1);
+  ChooseBigFiles({a});
+  int pumps = 0;
+  AtEveryPumpUntil([&] {
+    ++pumps;
+    if (pumps == 1) {
+      StatusTip(QStringLiteral("A control's hint"));
+    } else if (pumps < 6) {
+      EXPECT_EQ(Panel(0), "A control's hint");
+    } else {
+      // The pointer leaves the control.
+      StatusTip(QString());
+      EXPECT_EQ(Panel(0).rfind("Piece 1 of 2 \u00B7 ", 0), 0u) << Panel(0);
+      EXPECT_NE(Panel(0).find("/s"), std::string::npos) << Panel(0);
+      return true;
+    }
+    return false;
+  });
+  Use(w.DoSplit);
+
+  EXPECT_EQ(pumps, 6);
+  EXPECT_TRUE(Joined(a, 2) == ReadWholeFile(a));
+  // The line goes with the transfer.
+  EXPECT_EQ(Panel(0), "");
+  StatusTip(QString());
+  EXPECT_EQ(Panel(0), "");
+}
+
+TEST_F(StopAndProgress, TheBarKeepsItsDesignedSizeAndShowsItsPercentageOnlyWhereItFits) {
+  TMain& w = Started();
+  if (w.logicalDpiX() != 96) GTEST_SKIP() << "the design's size is at 96 pixels per inch";
+  EXPECT_EQ(w.PBar->geometry(), QRect(5, 264, 420, 12));
+  // A line of the window's 8-point face needs more than the 12 pixels of the bar.
+  EXPECT_GT(w.PBar->fontMetrics().height() + 2, 12);
+  EXPECT_FALSE(w.PBar->isTextVisible());
+}
+
+}  // namespace
