@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include "integrity/manifest.h"
+#include "integrity/sha256.h"
+#include "naming/manifest_name.h"
 #include "naming/naming.h"
 #include "support/temp_dir.h"
 
@@ -47,6 +50,34 @@ TEST_F(SeriesCount, EmptyPieceCountsAndAFolderEndsTheSeries) {
   const SeriesOnDisk series = CountSeriesOnDisk(Path("movie.avi"), kDefaultEnding);
   EXPECT_EQ(series.PieceSizes, (std::vector<int64_t>{0, 0, 2}));
   EXPECT_EQ(series.BigFileBytes, 2);
+}
+
+// The checksum manifest beside the pieces ends with "256"; it must never be taken for a piece,
+// whether the user chose piece 1 or the manifest itself.
+TEST_F(SeriesCount, ManifestBesideThePiecesIsNoPiece) {
+  WritePieces({1, 2, 3});
+  Manifest manifest;
+  manifest.bigFileName = "movie.avi";
+  for (int n = 1; n <= 3; ++n) {
+    const std::string name = "movie.avi.Slivved_" + std::to_string(n);
+    manifest.pieces[n] = {n + 10, *Sha256OfFile(Path(name)), name};
+    manifest.bigFileBytes += n + 10;
+  }
+  manifest.sha256 = std::string(64, '0');
+  const std::string manifestPath = ManifestPath(Path("movie.avi"), kDefaultEnding);
+  ASSERT_EQ(WriteManifestFile(manifestPath, ManifestText(manifest), Path("movie.avi")), 0);
+
+  for (const std::string& chosen :
+       {Path("movie.avi.Slivved_1"), FirstPieceOfManifest(manifestPath, kDefaultEnding),
+        manifestPath}) {
+    SCOPED_TRACE(chosen);
+    const std::string base = SeriesBase(chosen, kDefaultEnding);
+    EXPECT_EQ(base, Path("movie.avi"));
+    const SeriesOnDisk series = CountSeriesOnDisk(base, kDefaultEnding);
+    EXPECT_EQ(series.PieceCount, 3);
+    EXPECT_EQ(series.PieceSizes, (std::vector<int64_t>{0, 11, 12, 13}));
+    EXPECT_EQ(series.BigFileBytes, 36);
+  }
 }
 
 TEST_F(SeriesCount, MissingFirstPieceIsReported) {
