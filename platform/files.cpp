@@ -201,6 +201,9 @@ bool File::Empty(Error* error) {
   struct stat info;
   if (fstat(fd_, &info) != 0) return Fail(error, errno);
   if (!S_ISREG(info.st_mode)) return true;
+  // A new file is empty already; truncating it anyway makes ext4 push all of its data to the
+  // disk when it is closed (auto_da_alloc), which would slow every split and join.
+  if (info.st_size == 0) return true;
   return Truncate(0, error);
 }
 
