@@ -123,7 +123,7 @@ TEST_F(StopAndProgress, TheProgressLineGivesWayToAHintAndComesBack) {
 
 TEST_F(StopAndProgress, TheBarKeepsItsDesignedSizeAndShowsItsPercentageOnlyWhereItFits) {
   TMain& w = Started();
-  if (w.logicalDpiX() != 96) GTEST_SKIP() << "the design's size is at 96 pixels per inch";
+  if (w.logicalDpiX() != 96) GTEST_SKIP() << "the window's fixed size is set at 96 pixels per inch";
   EXPECT_EQ(w.PBar->geometry(), QRect(5, 264, 420, 12));
   // A line of the window's 8-point face needs more than the 12 pixels of the bar.
   EXPECT_GT(w.PBar->fontMetrics().height() + 2, 12);

@@ -7,22 +7,13 @@
 #include "platform/fault_seam.h"
 #include "platform/files.h"
 #include "platform/media.h"
+#include "seam_test_base.h"
 #include "support/loop_mount.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-class SpaceFault : public TempDirTest, public testing::WithParamInterface<int> {
- protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    platform::seam::Reset();
-  }
-  void TearDown() override {
-    platform::seam::Reset();
-    TempDirTest::TearDown();
-  }
-};
+class SpaceFault : public PlatformTest, public testing::WithParamInterface<int> {};
 
 TEST_P(SpaceFault, WriteMovesWhatFitsAndReportsTheShortCount) {
   const int code = GetParam();
