@@ -31,11 +31,12 @@ bool PathLabel::event(QEvent* event) {
 }
 
 void PathLabel::paintEvent(QPaintEvent* event) {
-  QFrame::paintEvent(event);
+  // Only the frame: the label's own painting would draw the whole text, not the elided one.
+  QFrame::paintEvent(event);  // NOLINT(bugprone-parent-virtual-call)
   QPainter painter(this);
   QStyleOption option;
   option.initFrom(this);
   style()->drawItemText(&painter, contentsRect(),
-                        QStyle::visualAlignment(layoutDirection(), alignment()), option.palette,
-                        isEnabled(), ShownText(), foregroundRole());
+                        static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment())),
+                        option.palette, isEnabled(), ShownText(), foregroundRole());
 }

@@ -201,14 +201,14 @@ int WriteManifestFile(const std::string& path, std::string_view text,
   int error = 0;
   struct stat target {};
   struct stat big {};
-  if (::fstat(fd, &target) != 0) {
-    error = errno;
-  } else if (!S_ISREG(target.st_mode)) {
+  const bool known = ::fstat(fd, &target) == 0;
+  if (known && !S_ISREG(target.st_mode)) {
     error = EINVAL;
-  } else if (::stat(bigFilePath.c_str(), &big) == 0 && big.st_dev == target.st_dev &&
+  } else if (known && ::stat(bigFilePath.c_str(), &big) == 0 && big.st_dev == target.st_dev &&
              big.st_ino == target.st_ino) {
     error = EEXIST;
-  } else if (::ftruncate(fd, 0) != 0) {
+  } else if (!known || (target.st_size > 0 && ::ftruncate(fd, 0) != 0)) {
+    // An empty file is not truncated again: ext4 would push it to the disk at its close.
     error = errno;
   }
   size_t done = 0;

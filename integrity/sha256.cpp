@@ -31,7 +31,7 @@ std::string Sha256::Finish() {
   std::string hex;
   if (!failed_ && EVP_DigestFinal_ex(context_, digest, &length) == 1 && length == 32) {
     static constexpr char kDigits[] = "0123456789abcdef";
-    hex.reserve(2 * length);
+    hex.reserve(2 * static_cast<size_t>(length));
     for (unsigned int i = 0; i < length; ++i) {
       hex += kDigits[digest[i] >> 4];
       hex += kDigits[digest[i] & 0x0f];
