@@ -4,6 +4,7 @@
 #include "app/MainFrm.h"
 #include "common/globals.h"
 #include "engine/convert.h"
+#include "naming/manifest_name.h"
 #include "planning/command_line.h"
 #include "planning/file_selection.h"
 #include "platform/files.h"
@@ -27,7 +28,11 @@ bool TMain::SelectNamedFiles(const CommandAction& action, bool& bigFileFirst) {
     }
     return true;
   }
-  const std::vector<std::string> pieces = MatchingFirstPieces(action.value, AddedFileType);
+  // A series' checksum list names the series as well as its first piece does.
+  const std::string pattern = IsManifestName(action.value, AddedFileType)
+                                  ? FirstPieceOfManifest(action.value, AddedFileType)
+                                  : action.value;
+  const std::vector<std::string> pieces = MatchingFirstPieces(pattern, AddedFileType);
   if (pieces.empty()) return false;
   for (const std::string& piece : pieces) {
     SelectedFiles.push_back(piece);

@@ -12,6 +12,7 @@
 #include "dialogs/FileType.h"
 #include "engine/convert.h"
 #include "engine/medium.h"
+#include "naming/manifest_name.h"
 #include "naming/naming.h"
 #include "planning/command_line.h"
 #include "planning/file_selection.h"
@@ -129,7 +130,8 @@ void TMain::JoinFilesClick() {
 
   FileDialogRequest request;
   request.title = Text(kTextSelectFirstPiece);
-  request.filter = Text(kTextSplitFilesFilter);
+  // A series' checksum list picks the series as well as its first piece does.
+  request.filter = Text(kTextSplitFilesFilter) + ";" + ManifestPath("*", AddedFileType);
   request.startFolder = JoinPath;
   request.multiple = true;
   const auto names = OpenFileDialog(request);
@@ -139,6 +141,9 @@ void TMain::JoinFilesClick() {
     return;
   }
   SelectedFiles = *names;
+  for (std::string& name : SelectedFiles) {
+    if (IsManifestName(name, AddedFileType)) name = FirstPieceOfManifest(name, AddedFileType);
+  }
   DiscoverSeries();
 }
 

@@ -56,7 +56,8 @@ void TMain::DoJoinClick() {
     StopRequested = false;
     SmallerSizesLB->setEnabled(listEnabled);
 
-    ReportOutcome(result, kTextFilesRestored, kTextCouldNotReadPiece);
+    ReportOutcome(result, convert_.JoinVerified ? kTextRestoredVerified : kTextFilesRestored,
+                  kTextCouldNotReadPiece);
     // A calling program must learn of any failed series, not only of the last one.
     if (result != kDone) failed = true;
     RunResult = failed ? 1 : 0;

@@ -13,7 +13,8 @@
 #include "texts/help.h"
 
 void TMain::ReportOutcome(int32_t code, int successText, int pieceText) {
-  const OutcomeReport report = DescribeOutcome(code, successText, pieceText);
+  const OutcomeReport report =
+      DescribeOutcome(code, successText, pieceText, FindingText(convert_.LastCheckFinding()));
   // Which file and the system's reason, where a person looks next: the box's details and the
   // message panel's tooltip.
   const std::string detail = report.showBox ? convert_.LastFailureDetail() : std::string();

@@ -29,8 +29,9 @@ Convert::Step Convert::MovePiece(int32_t j, Request& request, int64_t& done) {
     const int64_t count = last ? PieceSizes[j] - done : BlockSize;
     int64_t moved = 0;
     const bool scan = last && request.cutOn && j < PieceCount;
-    const Step step = scan ? MoveScannedBlock(j, done, count, request, moved, cutFound)
-                           : MoveBlock(count, request, moved);
+    const Step step = scan       ? MoveScannedBlock(j, done, count, request, moved, cutFound)
+                      : hashing_ ? MoveHashedBlock(count, request, moved)
+                                 : MoveBlock(count, request, moved);
     if (step) return step;
     done += moved;
     writtenThisRun_ += moved;

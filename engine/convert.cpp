@@ -67,6 +67,10 @@ int32_t Convert::Transfer(Request request, bool splitting) {
   splitting_ = splitting;
   erasedThisCall_ = false;
   BigFileKept = false;
+  JoinVerified = false;
+  checkFinding_ = {};
+  hashing_ = false;
+  manifest_.reset();
   eraseRefused_ = false;
   initialTargetSize_ = -1;
   bool restarting = false;

@@ -5,9 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/join_check.h"
 #include "engine/metered_window.h"
 #include "engine/progress_meter.h"
 #include "engine/transfer_buffer.h"
+#include "integrity/manifest.h"
 #include "platform/files.h"
 
 class TransferWindow;
@@ -36,6 +38,10 @@ inline constexpr int32_t kStopped = -157;
 // A planned piece is larger than the largest file the pieces' medium holds; nothing was
 // written. Its message is text 248, the number 7 minus the code, as for -89 to -91.
 inline constexpr int32_t kPieceTooLarge = -241;
+// A verified join found a piece, or the restored file, unlike its checksum list (text 266), or
+// could not read the list that lies beside the pieces (text 267); the finding names the file.
+inline constexpr int32_t kChecksumMismatch = -259;
+inline constexpr int32_t kManifestUnusable = -260;
 
 // Moves bytes between one big file and its numbered series of pieces.
 class Convert {
@@ -66,6 +72,8 @@ class Convert {
   // Set by a split that was to delete the big file but kept it, because the file under its
   // name was no longer the one that was read. The pieces are sound all the same.
   bool BigFileKept = false;
+  // Set by a join whose every piece and whole file matched the checksum list beside them.
+  bool JoinVerified = false;
 
   // What one Split or Join call asks for.
   struct Request {
@@ -94,6 +102,8 @@ class Convert {
     std::string reason;
   };
   const Failure& LastFailure() const { return lastFailure_; }
+  // What the checksum list showed wrong in the last join; kind kNone when nothing.
+  const CheckFinding& LastCheckFinding() const { return checkFinding_; }
   // "path: reason" for a person to read, or empty.
   std::string LastFailureDetail() const;
 
@@ -162,6 +172,8 @@ class Convert {
   // done: the bytes of piece j that reached it.
   Step MovePiece(int32_t j, Request& request, int64_t& done);
   Step MoveBlock(int64_t count, Request& request, int64_t& moved);
+  // MoveBlock through the buffer, hashing every slice while it is written.
+  Step MoveHashedBlock(int64_t count, Request& request, int64_t& moved);
   Step MoveScannedBlock(int32_t j, int64_t done, int64_t count, Request& request, int64_t& moved,
                         bool& cutFound);
   // Writes the first count bytes of the buffer to the target, asking on failure; put is the
@@ -171,6 +183,20 @@ class Convert {
   Step EndPieceOnFullMedium(int32_t j, int64_t size, Request& request);
   // Closes piece j and compares its size on disk with the plan.
   Step CheckPiece(int32_t j);
+
+  // Checks of a join against the checksum list beside the pieces (join_checks.cpp).
+  // Before the target is opened: reads the list when it is there.
+  Step StartChecks(const Request& request, bool pauses);
+  // Reads the list when it is there and none is known yet; checks the count of the series,
+  // the sizes when they are known (sizesKnown) and the pieces 1..joined already hashed.
+  Step LookForManifest(const Request& request, int32_t joined, bool sizesKnown);
+  // Before piece j is read: it is there with the listed size.
+  Step CheckPieceAgainstList(int32_t j);
+  // After piece j was read: its hash.
+  Step CheckPieceHash(int32_t j);
+  // After the last piece: the whole file's hash; sets JoinVerified.
+  Step CheckWholeHash();
+  Exit CheckFailed(CheckKind kind, const std::string& path);
 
   // The end of the run.
   void EndOfRun();
@@ -238,6 +264,14 @@ class Convert {
   bool erasedThisCall_ = false;
   bool eraseRefused_ = false;
   std::vector<JoinedPiece> joinedPieces_;
+
+  // State of a join's checks.
+  std::optional<Manifest> manifest_;
+  bool hashing_ = false;
+  bool allHashed_ = true;  // no hash came out empty
+  StreamHashes hashes_;
+  std::vector<std::string> pieceDigests_;  // index j: piece j's, once read
+  CheckFinding checkFinding_;
 
   // State of an erase.
   std::optional<dev_t> eraseDevice_;

@@ -16,4 +16,7 @@ struct OutcomeReport {
 // successText is the text number of the command's success status (44 split, 78 join),
 // pieceText that of its "piece n" failure (99 split, 100 join). Texts are taken in the
 // current language.
-OutcomeReport DescribeOutcome(int32_t code, int successText, int pieceText);
+// finding: the line naming what a checked join found wrong (FindingText), shown below the
+// message of a checksum failure.
+OutcomeReport DescribeOutcome(int32_t code, int successText, int pieceText,
+                              const std::string& finding = {});

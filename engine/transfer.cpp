@@ -337,10 +337,12 @@ Convert::Exit Convert::SplitAttempt(Request& request) {
 
 Convert::Exit Convert::JoinAttempt(Request& request, bool restarting) {
   const bool appending = request.range.AppendOn;
-  if (!OpenTarget(restarting, request)) return {false, kTargetUnwritable};
-
   const bool removable = request.pauseMode == 1 && IsRemovableDrive(PieceBasePath);
   const bool pauses = PausesBeforePieces(request.pauseMode, removable);
+  // A series that fails its checksum list before any byte is read leaves the target alone.
+  if (Step step = StartChecks(request, pauses)) return *step;
+  if (!OpenTarget(restarting, request)) return {false, kTargetUnwritable};
+
   flushing_ = FlushesAsItWrites(false, pauses, false, false, request.removeSmall);
   StartPieces();
   // With pauses the pieces' sizes, and so the bar's scale, are known one piece at a time.
@@ -360,16 +362,21 @@ Convert::Exit Convert::JoinAttempt(Request& request, bool restarting) {
     if (Step step = AskForMedium(j, pauses)) return *step;
     CurrentPiecePath = PieceName(PieceBasePath, request.ending, j);
     if (pauses) {
+      // The checksum list may come with this medium.
+      if (Step step = LookForManifest(request, j - 1, false)) return *step;
+      if (j > PieceCount) break;
       PieceSizes[j] = FileSize(CurrentPiecePath);
       SetScale(SumOfPieces(j),
                PieceCount > j ? kProgressMaximum * j / (PieceCount - 0.5) : kProgressMaximum);
     }
+    if (Step step = CheckPieceAgainstList(j)) return *step;
     std::optional<platform::FileStamp> stamp;
     if (Step step = OpenPieceToRead(j, stamp)) return *step;
     PlanPiece(j, request, limits);
     int64_t done = 0;
     if (Step step = MovePiece(j, request, done)) return *step;
     if (Step step = CheckPiece(j)) return *step;
+    if (Step step = CheckPieceHash(j)) return *step;
     verified += PieceSizes[j];
     if (request.removeSmall && stamp) joinedPieces_.push_back({CurrentPiecePath, *stamp});
   }
@@ -381,6 +388,7 @@ Convert::Exit Convert::JoinAttempt(Request& request, bool restarting) {
   if (appending) verified += OldTargetSize;
   if (Step step = FlushFolder(request)) return *step;
   if (Step step = CheckTotal(verified, FileSize(BigFilePath))) return *step;
+  if (Step step = CheckWholeHash()) return *step;
   // Pieces go only now that the whole target is verified: a failure or a retry never leaves
   // deleted pieces behind a partial target.
   if (request.removeSmall) DeleteJoinedPieces();

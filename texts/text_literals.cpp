@@ -232,6 +232,15 @@ constexpr TextPair kLiteralTexts[] = {
      "1 byte)! Choose a smaller size.",
      "En mindre fil är större än den största fil som målmediet kan rymma (FAT: 4 GB minus 1 "
      "byte)! Välj en mindre storlek."},
+    // Verified joins: a series whose checksum list lies beside its pieces.
+    {266, "The files do not match their checksum list! No smaller file was deleted.",
+     "Filerna stämmer inte med sin kontrollsummelista! Ingen mindre fil togs bort."},
+    {267, "The checksum list of the smaller files can not be read, so nothing was restored.",
+     "Kontrollsummelistan för de mindre filerna går inte att läsa, så inget återskapades."},
+    {268, "Wrong content: ", "Fel innehåll: "},
+    {269, "Wrong size: ", "Fel storlek: "},
+    {270, "Missing: ", "Saknas: "},
+    {271, "The file(s) are restored and verified!", "Filen/erna är återskapade och kontrollerade!"},
     // The buttons of message boxes, which Qt's own Swedish translation leaves in English.
     {300, "&Yes", "&Ja"},
     {301, "&No", "&Nej"},

@@ -210,6 +210,14 @@ inline constexpr int kTextBigFileChanged = 244;  // "The big file is not deleted
 inline constexpr int kTextWaitingForMedium = 245;  // "Waiting until the data is on the medium..."
 inline constexpr int kTextPieceTooLargeForMedium = 248;  // "A smaller file is larger than the ..."
 
+// Verified joins.
+inline constexpr int kTextChecksumMismatch = 266;   // "The files do not match their checksum ..."
+inline constexpr int kTextManifestUnusable = 267;   // "The checksum list can not be read, so ..."
+inline constexpr int kTextWrongContent = 268;       // "Wrong content: "
+inline constexpr int kTextWrongSize = 269;          // "Wrong size: "
+inline constexpr int kTextMissingPiece = 270;       // "Missing: "
+inline constexpr int kTextRestoredVerified = 271;   // "The file(s) are restored and verified!"
+
 // The buttons of message boxes.
 inline constexpr int kTextYesButton = 300;     // "&Yes"
 inline constexpr int kTextNoButton = 301;      // "&No"

@@ -346,7 +346,8 @@ TEST_F(Files, EndingDialogRefusesForbiddenCharactersAndChangesTheFilters) {
   Use(w.JoinFiles);
   EXPECT_EQ(dialogs.fileDialogs.back().title,
             "Select the first smaller file in one or more series");
-  EXPECT_EQ(dialogs.fileDialogs.back().filter, "Split Files (*.part_1)|*.part_1");
+  // The series' checksum list under the new ending is listed with the first pieces.
+  EXPECT_EQ(dialogs.fileDialogs.back().filter, "Split Files (*.part_1)|*.part_1;*.part_.sha256");
   EXPECT_TRUE(dialogs.fileDialogs.back().multiple);
   EXPECT_EQ(dialogs.fileDialogs.back().startFolder, Dir());
 }

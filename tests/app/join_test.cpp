@@ -4,6 +4,9 @@
 
 #include "app/commands_fixture.h"
 #include "dialogs/Diskette.h"
+#include "integrity/manifest.h"
+#include "integrity/sha256.h"
+#include "naming/manifest_name.h"
 
 namespace {
 
@@ -30,6 +33,23 @@ class Join : public CommandsTest {
     MakeSeries("a.bin", 2500, 1);
     MakeSeries("b.bin", secondSize, 2);
     return restored;
+  }
+  // The checksum list of the series parts/name of count pieces, beside its pieces; returns
+  // its path.
+  std::string WriteList(const std::string& name, int count) {
+    const std::string base = Path("parts/" + name);
+    Manifest list;
+    list.sha256 = Sha256OfFile(Path("original-" + name)).value_or("");
+    list.bigFileName = name;
+    list.bigFileBytes = platform::FileSize(Path("original-" + name));
+    for (int n = 1; n <= count; ++n) {
+      const std::string piece = PieceName(base, kDefaultEnding, n);
+      list.pieces[n] = {platform::FileSize(piece), Sha256OfFile(piece).value_or(""),
+                        name + kDefaultEnding + std::to_string(n)};
+    }
+    const std::string path = ManifestPath(base, kDefaultEnding);
+    EXPECT_EQ(WriteManifestFile(path, ManifestText(list), Path("original-" + name)), 0);
+    return path;
   }
 };
 
@@ -162,6 +182,66 @@ TEST_F(Join, RestoredFileTakesThePlaceTheUserChose) {
   Use(w.DoJoin);
   EXPECT_TRUE(FilesEqual(other + "/renamed.bin", Path("original-a.bin")));
   EXPECT_FALSE(Exists(Path("a.bin")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Join, PickingTheChecksumListSelectsTheSeriesAndTheJoinIsVerified) {
+  TMain& w = Started();
+  Folder("parts");
+  const std::string restored = Folder("restored");
+  MakeSeries("movie.avi", 3500, 1);
+  const std::string list = WriteList("movie.avi", 4);
+  ChooseFirstPieces({list});
+  // The dialog lists the checksum lists beside the first pieces.
+  EXPECT_NE(dialogs.fileDialogs.back().filter.find("*.Slivved_1;*.Slivved_.sha256"),
+            std::string::npos);
+  EXPECT_EQ(convert.PieceCount, 4);
+  EXPECT_EQ(convert.BigFilePath, restored + "/movie.avi");
+  Use(w.DoJoin);
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(FilesEqual(restored + "/movie.avi", Path("original-movie.avi")));
+  EXPECT_EQ(Panel(1), "The file(s) are restored and verified!");
+  EXPECT_EQ(RunResult, 0);
+}
+
+TEST_F(Join, AChecksumListOnTheCommandLineSelectsItsSeries) {
+  TMain& w = Started();
+  Folder("parts");
+  const std::string restored = Folder("restored");
+  MakeSeries("movie.avi", 3500, 1);
+  const std::string list = WriteList("movie.avi", 4);
+  w.ProcessCommandLine({"slivver", "/smallfiles=" + list});
+  EXPECT_EQ(State().SelectedFiles, std::vector<std::string>{Path("parts/movie.avi.Slivved_1")});
+  EXPECT_EQ(convert.PieceCount, 4);
+  EXPECT_TRUE(w.DoJoin->isEnabled());
+}
+
+TEST_F(Join, ADamagedPieceIsNamedAndNoPieceIsDeleted) {
+  TMain& w = Started();
+  Folder("parts");
+  Folder("restored");
+  MakeSeries("movie.avi", 3500, 1);
+  WriteList("movie.avi", 4);
+  const std::string second = Path("parts/movie.avi.Slivved_2");
+  std::string bytes = ReadWholeFile(second);
+  bytes[500] = static_cast<char>(bytes[500] ^ 1);
+  WriteFile("parts/movie.avi.Slivved_2", bytes);
+  if (!w.RemoveSmall->isChecked()) Use(w.RemoveSmall);
+  ChooseFirstPieces({Path("parts/movie.avi.Slivved_1")});
+  dialogs.ExpectMessage(Answer::Ok, "Wrong content: " + second);
+  Use(w.DoJoin);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text,
+            "The files do not match their checksum list! No smaller file was deleted.\n"
+            "Wrong content: " +
+                second);
+  for (int n = 1; n <= 4; ++n)
+    EXPECT_TRUE(Exists(Path("parts/movie.avi.Slivved_" + std::to_string(n))));
+  EXPECT_EQ(Panel(1), "Abnormal termination!");
+  EXPECT_EQ(RunResult, 1);
 }
 
 }  // namespace
