@@ -67,16 +67,24 @@ int32_t Convert::Transfer(Request request, bool splitting) {
   splitting_ = splitting;
   erasedThisCall_ = false;
   BigFileKept = false;
+  ManifestNotWritten = false;
   eraseRefused_ = false;
+  StartHashers(request);
   initialTargetSize_ = -1;
   bool restarting = false;
   for (;;) {
     const Exit exit = Attempt(request, restarting);
+    WaitForHashers();
     pieceHandle_.Close();
     bigHandle_.Close();
     buffer_.Release();
     readHandle_ = writeHandle_ = nullptr;
-    if (!exit.restart) return exit.code;
+    if (!exit.restart) {
+      pieceHasher_.reset();
+      wholeHasher_.reset();
+      hashing_ = false;
+      return exit.code;
+    }
     restarting = true;
   }
 }

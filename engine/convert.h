@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "engine/metered_window.h"
 #include "engine/progress_meter.h"
 #include "engine/transfer_buffer.h"
+#include "integrity/background_hasher.h"
 #include "platform/files.h"
 
 class TransferWindow;
@@ -66,6 +68,9 @@ class Convert {
   // Set by a split that was to delete the big file but kept it, because the file under its
   // name was no longer the one that was read. The pieces are sound all the same.
   bool BigFileKept = false;
+  // Set by a split whose checksum file (or its copy beside the big file) could not be
+  // written; the user was told. The pieces are sound all the same.
+  bool ManifestNotWritten = false;
 
   // What one Split or Join call asks for.
   struct Request {
@@ -79,6 +84,8 @@ class Convert {
     bool erase = false;
     bool cutOn = false;
     int32_t cutCode = -1;
+    // A split writes a checksum file beside its pieces (not for extraction or appending).
+    bool writeChecksums = false;
     TransferRange range{};
   };
 
@@ -172,6 +179,16 @@ class Convert {
   // Closes piece j and compares its size on disk with the plan.
   Step CheckPiece(int32_t j);
 
+  // Checksums: both hashers get each slice as it is written.
+  void StartHashers(const Request& request);
+  void SubmitToHashers(int64_t count);
+  void WaitForHashers();
+  // Hashes bytes of the current piece that are already written, read back from the piece
+  // (what a cut at a character kept of a scanned block).
+  Step HashWrittenBytes(int64_t from, int64_t count, Request& request);
+  // The checksum file beside the pieces, and its copy beside the big file.
+  void WriteManifests(const Request& request);
+
   // The end of the run.
   void EndOfRun();
   // A split into one piece gives the piece the big file's name.
@@ -238,6 +255,10 @@ class Convert {
   bool erasedThisCall_ = false;
   bool eraseRefused_ = false;
   std::vector<JoinedPiece> joinedPieces_;
+  std::unique_ptr<BackgroundHasher> pieceHasher_;
+  std::unique_ptr<BackgroundHasher> wholeHasher_;
+  bool hashing_ = false;
+  std::vector<std::string> pieceDigests_;  // by piece number
 
   // State of an erase.
   std::optional<dev_t> eraseDevice_;

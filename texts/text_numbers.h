@@ -210,6 +210,12 @@ inline constexpr int kTextBigFileChanged = 244;  // "The big file is not deleted
 inline constexpr int kTextWaitingForMedium = 245;  // "Waiting until the data is on the medium..."
 inline constexpr int kTextPieceTooLargeForMedium = 248;  // "A smaller file is larger than the ..."
 
+// Checksums of a split.
+inline constexpr int kTextChecksumsNotWritten = 260;  // "The checksum file could not be ..."
+inline constexpr int kTextChecksums = 261;            // "Checksums"
+inline constexpr int kTextWriteChecksums = 262;       // "Write checksums"
+inline constexpr int kTextWriteChecksumsHint = 263;   // "Write a SHA-256 checksum file ..."
+
 // The buttons of message boxes.
 inline constexpr int kTextYesButton = 300;     // "&Yes"
 inline constexpr int kTextNoButton = 301;      // "&No"
