@@ -100,6 +100,7 @@ void TMain::DoSplitClick() {
                              .erase = EraseFloppyDisks,
                              .cutOn = CutEnabled,
                              .cutCode = CutAscii,
+                             .writeChecksums = WriteChecksumFiles,
                              .range = Range});
 
     if (result == kSinglePiece) {
