@@ -155,6 +155,19 @@ TEST_F(ChecksumTest, WithPausesTheManifestGoesOnTheLastMedium) {
   EXPECT_TRUE(Sha256sumAccepts(Path("big.bin.Slivved_.sha256")));
 }
 
+// A failed read answered Yes starts again from the first byte: nothing hashed before counts.
+TEST_F(ChecksumTest, ARetriedSplitHashesOnlyWhatItWroteAfterTheRestart) {
+  const std::string big = WriteRandomFile("big.bin", 4000);
+  const std::string base = Path("big.bin");
+  Plan(big, base, {1000, 1000, 1000, 1000});
+  platform::seam::FailReadAt(3);  // fires once: gone by the restart
+  window.ExpectMessage(Answer::Yes, Text(kTextRetryWithSmallerBlocks));
+  ASSERT_EQ(SplitChecked(), kDone);
+  const std::string manifest = ManifestPath(base, kEnding);
+  ExpectManifestOf(manifest, big, base);
+  EXPECT_TRUE(Sha256sumAccepts(manifest));
+}
+
 TEST_F(ChecksumTest, AManifestThatCannotBeWrittenKeepsTheSplitsResult) {
   const std::string big = WriteRandomFile("big.bin", 3000);
   const std::string base = Path("big.bin");
