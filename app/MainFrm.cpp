@@ -174,6 +174,7 @@ void TMain::BuildMenu() {
   RemoveBig = checkItem(Options, "RemoveBig");
   RemoveSelf = checkItem(Options, "RemoveSelf");
   EraseFloppies = checkItem(Options, "EraseFloppies");
+  WriteChecksums = checkItem(Options, "WriteChecksums");
   N5 = separator(Options, "N5");
   Extract = checkItem(Options, "Extract");
   CutAtChar = checkItem(Options, "CutAtChar");

@@ -113,6 +113,7 @@ class TMain : public QMainWindow, public TransferWindow {
   void RemoveBigClick();
   void RemoveSelfClick();
   void EraseFloppiesClick();
+  void WriteChecksumsClick();
   void ExtractClick();
   void CutAtCharClick();
   void ChooseFiletypeClick();
@@ -209,6 +210,7 @@ class TMain : public QMainWindow, public TransferWindow {
   QAction* RemoveBig = nullptr;
   QAction* RemoveSelf = nullptr;
   QAction* EraseFloppies = nullptr;
+  QAction* WriteChecksums = nullptr;
   QAction* N5 = nullptr;
   QAction* Extract = nullptr;
   QAction* CutAtChar = nullptr;
@@ -378,6 +380,7 @@ class TMain : public QMainWindow, public TransferWindow {
   bool RemoveBigFile = false;
   bool RemoveSelfUnit = false;
   bool EraseFloppyDisks = false;
+  bool WriteChecksumFiles = true;
   bool CutEnabled = false;
   bool PiecesOnRemovable = false;
   int32_t ParamTotal = 0;

@@ -63,6 +63,8 @@ void TMain::ApplyTexts() {
   SetHint(RemoveSelf, Text(kTextRemoveFilesHint));
   Caption(EraseFloppies, kTextEraseRemovableMedia);
   SetHint(EraseFloppies, Text(kTextRemoveFilesHint));
+  Caption(WriteChecksums, kTextWriteChecksums);
+  SetHint(WriteChecksums, Text(kTextWriteChecksumsHint));
   Caption(Extract, Text(kTextExtractOrAppend) + "...");
   Caption(CutAtChar, Text(kTextCutAtCharacter) + "...");
   Caption(Memory1, kTextMemoryMenu);

@@ -25,6 +25,7 @@ void TMain::ConnectOptionCommands() {
   connect(RemoveBig, &QAction::triggered, this, &TMain::RemoveBigClick);
   connect(RemoveSelf, &QAction::triggered, this, &TMain::RemoveSelfClick);
   connect(EraseFloppies, &QAction::triggered, this, &TMain::EraseFloppiesClick);
+  connect(WriteChecksums, &QAction::triggered, this, &TMain::WriteChecksumsClick);
   connect(Extract, &QAction::triggered, this, &TMain::ExtractClick);
   connect(CutAtChar, &QAction::triggered, this, &TMain::CutAtCharClick);
   connect(Hint, &QAction::triggered, this, &TMain::HintClick);
@@ -53,6 +54,13 @@ void TMain::RemoveSelfClick() {
 
 void TMain::EraseFloppiesClick() {
   ToggleOption(EraseFloppies, EraseFloppyDisks, "EraseFloppyDisks");
+}
+
+void TMain::WriteChecksumsClick() {
+  WriteChecksumFiles = !WriteChecksums->isChecked();
+  WriteChecksums->setChecked(WriteChecksumFiles);
+  CurrentSubkey = updReg_.KeyChecksums;
+  updReg_.WriteIntValue(CurrentSubkey, "WriteChecksums", WriteChecksumFiles ? 1 : 0);
 }
 
 void TMain::ChoosePauseMode(QAction* item, int32_t mode) {

@@ -101,6 +101,7 @@ void TMain::DoSplitClick() {
                              .erase = EraseFloppyDisks,
                              .cutOn = CutEnabled,
                              .cutCode = CutAscii,
+                             .writeChecksums = WriteChecksumFiles,
                              .range = Range});
 
     if (result == kSinglePiece) {

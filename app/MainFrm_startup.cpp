@@ -138,6 +138,12 @@ void TMain::FormCreate() {
   RemoveSelf->setChecked(RemoveSelfUnit);
   EraseFloppies->setChecked(EraseFloppyDisks);
 
+  CurrentSubkey = updReg_.KeyChecksums;
+  int32_t checksums = 1;
+  ReadStartupInt(CurrentSubkey, "WriteChecksums", checksums, 1);
+  WriteChecksumFiles = checksums != 0;
+  WriteChecksums->setChecked(WriteChecksumFiles);
+
   CurrentSubkey = updReg_.KeyMemory;
   ReadStartupInt(CurrentSubkey, "MaxFromFile", MaxFilePercent, 100);
   ReadStartupInt(CurrentSubkey, "MaxFromRAM", MaxRamPercent, 10);

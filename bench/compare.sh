@@ -5,6 +5,7 @@
 #
 #   bench/compare.sh            # builds slivver_bench in build-bench (Release) first
 #   RUNS=11 bench/compare.sh    # runs per side (default 7, at least 5)
+#   SIZE=209715200 bench/compare.sh   # bytes of the random file (default 1 GiB)
 #   SLIVVER_BENCH=/path/to/slivver_bench bench/compare.sh   # use a built harness
 #   BENCH_DIR=/somewhere bench/compare.sh   # where the temporary folder goes (default TMPDIR)
 #   SLIVVER_PROGRAM=/path/to/slivver bench/compare.sh  # use a built program (default: builds
@@ -12,7 +13,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 runs="${RUNS:-7}"
-size=$((1024 * 1024 * 1024))
+size="${SIZE:-$((1024 * 1024 * 1024))}"
 
 # Builds a target as a Release build without tests: build folder (below the root), the
 # SLIVVER_GUI setting, the target.
@@ -96,6 +97,18 @@ compare "split 104857600 (11 pieces)" \
 compare "split 1457664 (737 pieces)" \
   "exec '$bench' split '$work/big.bin' '$work/out/big.bin' 1457664" \
   "cd '$work/out' && exec split -b 1457664 '$work/big.bin' x"
+# With checksums the split hashes every byte (the pieces' and the whole file's SHA-256 on two
+# threads while it writes); GNU needs a second pass over the pieces for the same.
+compare "split+sha256 100 MiB pieces" \
+  "exec '$bench' split-checksums '$work/big.bin' '$work/out/big.bin' 104857600" \
+  "cd '$work/out' && split -b 104857600 '$work/big.bin' x && exec sha256sum x* >x.sha256"
+compare "split+openssl 100 MiB pieces" \
+  "exec '$bench' split-checksums '$work/big.bin' '$work/out/big.bin' 104857600" \
+  "cd '$work/out' && split -b 104857600 '$work/big.bin' x && exec openssl dgst -sha256 x* >x.sha256"
+fresh
+"$bench" split-checksums "$work/big.bin" "$work/out/big.bin" 104857600 >/dev/null
+(cd "$work/out" && sha256sum --check --strict --status big.bin.Slivved_.sha256 ||
+  [ ! -e big.bin.Slivved_1 ])
 
 mkdir -p "$work/series"
 "$bench" split "$work/big.bin" "$work/series/big.bin" 104857600 >/dev/null
@@ -124,6 +137,9 @@ fresh
 sed -i 's/^"BaseSizes"=dword:0000000d$/"BaseSizes"=dword:0000000e\n"BaseSizeValue_13"="104857600"\n"BaseSizeText_13"="100 MiB"/' \
   "$settings"
 grep -q '"BaseSizeValue_13"="104857600"' "$settings"
+# The program's rows time the plain split: no checksum file.
+printf '[HKEY_CURRENT_USER\\Software\\Velund\\Slivver\\v3.6\\Checksums]\n"WriteChecksums"=dword:00000000\n\n' \
+  >>"$settings"
 # The program tells its outcome on standard error; a failure still ends the benchmark by
 # its exit code.
 run_program() {
@@ -137,13 +153,17 @@ compare "program 700 MB CD (2 pieces)" "$(run_program 9)" \
 # The program's pieces are GNU split's pieces.
 fresh
 bash -c "$(run_program 14 | sed 's| 2>/dev/null$||')"
-mkdir -p "$work/gnu"
-(cd "$work/gnu" && split -a 3 -d -b 104857600 "$work/big.bin" x)
-for ((n = 1; n <= 11; n++)); do
-  cmp "$work/out/big.bin.Slivved_$n" "$work/gnu/x$(printf '%03d' $((n - 1)))"
-done
-[ ! -e "$work/out/big.bin.Slivved_12" ]
-rm -rf "$work/gnu"
+[ ! -e "$work/out/big.bin.Slivved_.sha256" ]
+count=$(((size + 104857599) / 104857600))
+if ((count > 1)); then
+  mkdir -p "$work/gnu"
+  (cd "$work/gnu" && split -a 3 -d -b 104857600 "$work/big.bin" x)
+  for ((n = 1; n <= count; n++)); do
+    cmp "$work/out/big.bin.Slivved_$n" "$work/gnu/x$(printf '%03d' $((n - 1)))"
+  done
+  [ ! -e "$work/out/big.bin.Slivved_$((count + 1))" ]
+  rm -rf "$work/gnu"
+fi
 
 echo
 echo "Wall times are medians unless marked min; ratio = slivver / gnu of the medians;"

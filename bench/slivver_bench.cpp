@@ -2,6 +2,7 @@
 // cat (bench/compare.sh).
 //
 //   slivver_bench split <big file> <pieces base path> <piece size> [cut code]
+//   slivver_bench split-checksums <big file> <pieces base path> <piece size>
 //   slivver_bench join <pieces base path> <target>
 //
 // Uses the default memory limits (10 % of the RAM, 100 % of a piece). Prints the result
@@ -28,13 +29,15 @@ constexpr int32_t kFilePercent = 100;
 int Usage() {
   std::fprintf(stderr,
                "usage: slivver_bench split <big file> <pieces base> <piece size> [cut code]\n"
+               "       slivver_bench split-checksums <big file> <pieces base> <piece size>\n"
                "       slivver_bench join <pieces base> <target>\n");
   return 2;
 }
 
-// A cut code of -1 splits without cut-at-character.
+// A cut code of -1 splits without cut-at-character. With checksums the split writes its
+// checksum file, as the window does by default.
 int32_t PlanAndSplit(Convert& convert, const std::string& big, const std::string& base,
-                     int64_t pieceSize, int32_t cutCode) {
+                     int64_t pieceSize, int32_t cutCode, bool checksums) {
   const int64_t size = Convert::FileSize(big);
   if (size < 0) return kBigFileUnreadable;
   // Planned as the window plans it, so a piece size the window refuses is refused here too.
@@ -50,6 +53,7 @@ int32_t PlanAndSplit(Convert& convert, const std::string& big, const std::string
                         .pauseMode = 2,
                         .cutOn = cutCode >= 0,
                         .cutCode = cutCode,
+                        .writeChecksums = checksums,
                         .range = {.SplitLength = size}});
 }
 
@@ -75,7 +79,9 @@ int main(int argc, char** argv) {
   int32_t result;
   if (command == "split" && (argc == 5 || argc == 6)) {
     const int32_t cutCode = argc == 6 ? static_cast<int32_t>(ReadNumber(argv[5])) : -1;
-    result = PlanAndSplit(convert, argv[2], argv[3], ReadNumber(argv[4]), cutCode);
+    result = PlanAndSplit(convert, argv[2], argv[3], ReadNumber(argv[4]), cutCode, false);
+  } else if (command == "split-checksums" && argc == 5) {
+    result = PlanAndSplit(convert, argv[2], argv[3], ReadNumber(argv[4]), -1, true);
   } else if (command == "join" && argc == 4) {
     result = CountAndJoin(convert, argv[2], argv[3]);
   } else {

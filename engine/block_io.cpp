@@ -23,16 +23,21 @@ Convert::Step Convert::MovePiece(int32_t j, Request& request, int64_t& done) {
   meteredPiece_ = j;
   done = 0;
   bool cutFound = false;
-  copyWorks_ = true;
+  // Hashed bytes must pass through the buffer.
+  copyWorks_ = !hashing_;
   while (done < PieceSizes[j] && !cutFound && BlockSize > 0) {
     const bool last = !(done + BlockSize < PieceSizes[j]);
     const int64_t count = last ? PieceSizes[j] - done : BlockSize;
     int64_t moved = 0;
     const bool scan = last && request.cutOn && j < PieceCount;
-    const Step step = scan       ? MoveScannedBlock(j, done, count, request, moved, cutFound)
-                      : hashing_ ? MoveHashedBlock(count, request, moved)
-                                 : MoveBlock(count, request, moved);
+    const Step step = scan ? MoveScannedBlock(j, done, count, request, moved, cutFound)
+                      : hashing_ && !splitting_ ? MoveHashedBlock(count, request, moved)
+                                                : MoveBlock(count, request, moved);
     if (step) return step;
+    // Of a scanned block only what stayed in the piece is known now: it is hashed from there.
+    if (scan) {
+      if (Step hashed = HashWrittenBytes(done, moved, request)) return hashed;
+    }
     done += moved;
     writtenThisRun_ += moved;
     window.PumpMessages();
@@ -78,8 +83,15 @@ Convert::Step Convert::MoveBlock(int64_t count, Request& request, int64_t& moved
     ShowProgress(writtenThisRun_ + moved + got / 2);
     window.PumpMessages();
     if (got > 0) {
+      // The hashers work on the slice while it is written. In free-space mode a write may
+      // stop short at a full medium, so there only what reached the piece is hashed.
+      const bool hashWhileWriting = !request.freeSpace;
+      if (hashWhileWriting) SubmitToHashers(got);
       int64_t put = 0;
-      if (Step step = WriteBuffer(got, request, put)) return step;
+      const Step written = WriteBuffer(got, request, put);
+      if (!written && !hashWhileWriting) SubmitToHashers(put);
+      WaitForHashers();
+      if (written) return written;
       if (mediumFull_) {
         moved += put;
         break;

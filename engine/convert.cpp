@@ -71,16 +71,22 @@ int32_t Convert::Transfer(Request request, bool splitting) {
   checkFinding_ = {};
   hashing_ = false;
   manifest_.reset();
+  ManifestNotWritten = false;
   eraseRefused_ = false;
+  StartHashers(request);
   initialTargetSize_ = -1;
   bool restarting = false;
   for (;;) {
     const Exit exit = Attempt(request, restarting);
+    WaitForHashers();
     pieceHandle_.Close();
     bigHandle_.Close();
     buffer_.Release();
     readHandle_ = writeHandle_ = nullptr;
-    if (!exit.restart) return exit.code;
+    if (!exit.restart) {
+      hashing_ = false;
+      return exit.code;
+    }
     restarting = true;
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "engine/metered_window.h"
 #include "engine/progress_meter.h"
 #include "engine/transfer_buffer.h"
+#include "integrity/background_hasher.h"
 #include "integrity/manifest.h"
 #include "platform/files.h"
 
@@ -74,6 +76,9 @@ class Convert {
   bool BigFileKept = false;
   // Set by a join whose every piece and whole file matched the checksum list beside them.
   bool JoinVerified = false;
+  // Set by a split whose checksum file (or its copy beside the big file) could not be
+  // written; the user was told. The pieces are sound all the same.
+  bool ManifestNotWritten = false;
 
   // What one Split or Join call asks for.
   struct Request {
@@ -87,6 +92,8 @@ class Convert {
     bool erase = false;
     bool cutOn = false;
     int32_t cutCode = -1;
+    // A split writes a checksum file beside its pieces (not for extraction or appending).
+    bool writeChecksums = false;
     TransferRange range{};
   };
 
@@ -197,6 +204,15 @@ class Convert {
   // After the last piece: the whole file's hash; sets JoinVerified.
   Step CheckWholeHash();
   Exit CheckFailed(CheckKind kind, const std::string& path);
+  // Checksums: both hashers get each slice as it is written.
+  void StartHashers(const Request& request);
+  void SubmitToHashers(int64_t count);
+  void WaitForHashers();
+  // Hashes bytes of the current piece that are already written, read back from the piece
+  // (what a cut at a character kept of a scanned block).
+  Step HashWrittenBytes(int64_t from, int64_t count, Request& request);
+  // The checksum file beside the pieces, and its copy beside the big file.
+  void WriteManifests(const Request& request);
 
   // The end of the run.
   void EndOfRun();
@@ -265,9 +281,10 @@ class Convert {
   bool eraseRefused_ = false;
   std::vector<JoinedPiece> joinedPieces_;
 
+  // Hashing as the bytes pass: a split that writes checksums, a join that checks them.
+  bool hashing_ = false;
   // State of a join's checks.
   std::optional<Manifest> manifest_;
-  bool hashing_ = false;
   bool allHashed_ = true;  // no hash came out empty
   StreamHashes hashes_;
   std::vector<std::string> pieceDigests_;  // index j: piece j's, once read

@@ -28,6 +28,7 @@ std::string FolderOf(const std::string& path) {
 }  // namespace
 
 int32_t Convert::EndWith(int32_t code) {
+  WaitForHashers();
   buffer_.Release();
   pieceHandle_.Close();
   bigHandle_.Close();
@@ -86,6 +87,7 @@ Convert::Step Convert::AskToRetry(int captionText, Request& request) {
   const Answer answer =
       Window().DetailedMessageBox(Text(kTextRetryWithSmallerBlocks), Text(captionText),
                                   Buttons::YesNo, Icon::Exclamation, LastFailureDetail());
+  WaitForHashers();
   buffer_.Release();
   pieceHandle_.Close();
   bigHandle_.Close();
@@ -258,6 +260,9 @@ Convert::Exit Convert::Attempt(Request& request, bool restarting) {
 Convert::Exit Convert::SplitAttempt(Request& request) {
   const TransferRange& range = request.range;
   if (Step step = OpenBigFile(request)) return *step;
+  // A restart hashes everything again from the first byte.
+  if (hashing_) hashes_.Start();
+  pieceDigests_.assign(1, std::string());
 
   // A split always asks: pieces on removable media are flushed before success is reported.
   const bool removable = IsRemovableDrive(PieceBasePath);
@@ -319,6 +324,10 @@ Convert::Exit Convert::SplitAttempt(Request& request) {
       if (Step step = FlushFolder(request)) return *step;
     }
     if (Step step = CheckPiece(j)) return *step;
+    if (hashing_) {
+      pieceDigests_.resize(static_cast<size_t>(j) + 1);
+      pieceDigests_[static_cast<size_t>(j)] = hashes_.FinishPiece();
+    }
     verified += PieceSizes[j];
     if (request.cutOn) ListPieceSize(j);
   }
@@ -331,6 +340,8 @@ Convert::Exit Convert::SplitAttempt(Request& request) {
   if (Step step = FlushFolder(request)) return *step;
   const int64_t expected = range.ExtractOn ? range.SplitLength : FileSize(BigFilePath);
   if (Step step = CheckTotal(verified, expected)) return *step;
+  // The split's result stands whether or not its checksum file could be written.
+  WriteManifests(request);
   if (request.removeBig && !range.ExtractOn) DeleteBigFile();
   return {false, kDone};
 }
@@ -541,6 +552,7 @@ void Convert::EndOfRun() {
   window.SelectPieceLine(-1);
   bigHandle_.Close();
   window.SetProgress(0);
+  WaitForHashers();
   buffer_.Release();
 }
 

@@ -83,7 +83,8 @@ UpdReg::UpdReg()
       KeyChangeDisk("ChangeDisk"),
       KeyAddedFileType("AddedFileType"),
       KeyDelFile("DelFile"),
-      KeySlivvAtSpecChar("SlivvAtSpecChar") {}
+      KeySlivvAtSpecChar("SlivvAtSpecChar"),
+      KeyChecksums("Checksums") {}
 
 void UpdReg::ReadIntValue(const std::string& subkey, const std::string& name, int32_t& value,
                           int32_t defaultValue) {
@@ -149,6 +150,7 @@ void UpdReg::DeleteSubkey(const std::string& subkey) {
 }
 
 void UpdReg::ResetDefaults() {
+  DeleteSubkey(KeyChecksums);
   for (const std::string* subkey :
        {&KeyBigUnit, &KeyLanguage, &KeyMemory, &KeyPosition, &KeyPath, &KeyBaseSize, &KeyChangeDisk,
         &KeyAddedFileType, &KeyDelFile, &KeySlivvAtSpecChar}) {

@@ -31,6 +31,8 @@ class UpdReg {
   std::string KeyAddedFileType;
   std::string KeyDelFile;
   std::string KeySlivvAtSpecChar;
+  // Whether a split writes a checksum file.
+  std::string KeyChecksums;
   // Full key path (below HKEY_CURRENT_USER) of the subkey the latest call addressed.
   std::string LastKeyPath;
 

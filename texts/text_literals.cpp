@@ -232,6 +232,14 @@ constexpr TextPair kLiteralTexts[] = {
      "1 byte)! Choose a smaller size.",
      "En mindre fil är större än den största fil som målmediet kan rymma (FAT: 4 GB minus 1 "
      "byte)! Välj en mindre storlek."},
+    // Checksums of a split.
+    {260, "The checksum file could not be written. The smaller files are sound all the same: ",
+     "Filen med kontrollsummor kunde inte skrivas. De mindre filerna är ändå felfria: "},
+    {261, "Checksums", "Kontrollsummor"},
+    {262, "Write checksums", "Skriv kontrollsummor"},
+    {263, "Write a SHA-256 checksum file beside the smaller files, to check them with sha256sum -c",
+     "Skriv en fil med SHA-256-kontrollsummor bredvid de mindre filerna, för kontroll med "
+     "sha256sum -c"},
     // Verified joins: a series whose checksum list lies beside its pieces.
     {266, "The files do not match their checksum list! No smaller file was deleted.",
      "Filerna stämmer inte med sin kontrollsummelista! Ingen mindre fil togs bort."},

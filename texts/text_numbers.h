@@ -210,6 +210,11 @@ inline constexpr int kTextBigFileChanged = 244;  // "The big file is not deleted
 inline constexpr int kTextWaitingForMedium = 245;  // "Waiting until the data is on the medium..."
 inline constexpr int kTextPieceTooLargeForMedium = 248;  // "A smaller file is larger than the ..."
 
+// Checksums of a split.
+inline constexpr int kTextChecksumsNotWritten = 260;  // "The checksum file could not be ..."
+inline constexpr int kTextChecksums = 261;            // "Checksums"
+inline constexpr int kTextWriteChecksums = 262;       // "Write checksums"
+inline constexpr int kTextWriteChecksumsHint = 263;   // "Write a SHA-256 checksum file ..."
 // Verified joins.
 inline constexpr int kTextChecksumMismatch = 266;   // "The files do not match their checksum ..."
 inline constexpr int kTextManifestUnusable = 267;   // "The checksum list can not be read, so ..."

@@ -30,7 +30,8 @@ TEST_F(RoundTrip, SplitAndRestoreGiveTheFileBack) {
   dialogs.ExpectSave(restored + "/movie.avi");
   Press(w.FindPlaceToBigFileBtn);
   Press(w.DoJoinBtn);
-  EXPECT_EQ(Panel(1), "The file(s) are restored!");
+  // The split wrote its checksum list (on by default), so the join checked every piece.
+  EXPECT_EQ(Panel(1), "The file(s) are restored and verified!");
   EXPECT_TRUE(FilesEqual(restored + "/movie.avi", big));
   EXPECT_EQ(RunResult, 0);
   EXPECT_TRUE(dialogs.messages.empty());

@@ -1,0 +1,59 @@
+// The Write checksums option: stored under its own subkey, handed to every split, and the
+// checksum file it makes checked by GNU sha256sum.
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/options_fixture.h"
+#include "naming/manifest_name.h"
+
+namespace {
+
+using Checksums = OptionsTest;
+
+constexpr int32_t kUnset = -7;
+
+TEST_F(Checksums, OnByDefaultStoredAsOneOrZeroAndResetDeletesTheSubkey) {
+  TMain& w = Start();
+  EXPECT_TRUE(w.WriteChecksums->isCheckable());
+  EXPECT_TRUE(w.WriteChecksums->isChecked());
+  EXPECT_EQ(StoredInt("Checksums", "WriteChecksums", kUnset), kUnset);
+
+  Use(w.WriteChecksums);
+  EXPECT_FALSE(w.WriteChecksums->isChecked());
+  EXPECT_EQ(StoredInt("Checksums", "WriteChecksums", kUnset), 0);
+  EXPECT_FALSE(Start().WriteChecksums->isChecked());
+
+  Use(W().WriteChecksums);
+  EXPECT_TRUE(W().WriteChecksums->isChecked());
+  EXPECT_EQ(StoredInt("Checksums", "WriteChecksums", kUnset), 1);
+  Use(W().WriteChecksums);
+  EXPECT_EQ(StoredInt("Checksums", "WriteChecksums", kUnset), 0);
+
+  W().ClearRegistryClick();
+  EXPECT_EQ(StoredInt("Checksums", "WriteChecksums", kUnset), kUnset);
+  EXPECT_TRUE(Start().WriteChecksums->isChecked());
+}
+
+TEST_F(Checksums, ASplitThroughTheWindowWritesAManifestOnlyWhenChecked) {
+  TMain& w = Started(1000);
+  const std::string big = WriteRandomFile("a.bin", 2500, 1);
+  const std::string manifest = ManifestPath(big, kDefaultEnding);
+  ChooseBigFiles({big});
+  Use(w.DoSplit);
+  EXPECT_EQ(RunResult, 0);
+  EXPECT_TRUE(dialogs.messages.empty());
+  ASSERT_TRUE(std::filesystem::exists(manifest));
+  const std::string command = "cd '" + Dir() + "' && sha256sum --check --strict --status '" +
+                              std::filesystem::path(manifest).filename().string() + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+
+  std::filesystem::remove(manifest);
+  Use(w.WriteChecksums);
+  ChooseBigFiles({big});
+  Use(w.DoSplit);
+  EXPECT_EQ(RunResult, 0);
+  EXPECT_TRUE(Joined(big, 3) == ReadWholeFile(big));
+  EXPECT_FALSE(std::filesystem::exists(manifest));
+}
+
+}  // namespace
