@@ -252,7 +252,6 @@ class Convert {
   TransferWindow* window_ = nullptr;
   ProgressMeter meter_;
   MeteredWindow metered_{meter_};
-  int32_t meteredPiece_ = 0;  // the piece the progress line names
 
   // State of the running call.
   platform::File bigHandle_;
@@ -272,6 +271,7 @@ class Convert {
   int64_t outputRunStart_ = 0;  // the run's bytes written before this output
   int64_t initialTargetSize_ = -1;
   float scale_ = 0;
+  int32_t meteredPiece_ = 0;  // the piece the progress line names
   bool splitting_ = false;
   bool mediumFull_ = false;     // the latest write met "no space" or "file too large"
   bool askNextMedium_ = false;  // the piece before filled its medium
@@ -279,13 +279,13 @@ class Convert {
   bool flushing_ = false;
   bool erasedThisCall_ = false;
   bool eraseRefused_ = false;
-  std::vector<JoinedPiece> joinedPieces_;
-
   // Hashing as the bytes pass: a split that writes checksums, a join that checks them.
   bool hashing_ = false;
+  bool allHashed_ = true;  // no hash came out empty
+  std::vector<JoinedPiece> joinedPieces_;
+
   // State of a join's checks.
   std::optional<Manifest> manifest_;
-  bool allHashed_ = true;  // no hash came out empty
   StreamHashes hashes_;
   std::vector<std::string> pieceDigests_;  // index j: piece j's, once read
   CheckFinding checkFinding_;
