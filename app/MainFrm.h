@@ -339,6 +339,7 @@ class TMain : public QMainWindow, public TransferWindow {
   // first entry of the selection is set up for splitting or its series found. False when the
   // action names no file.
   bool SelectNamedFiles(const CommandAction& action, bool& bigFileFirst);
+  void RunJoinFromCommandLine(const std::string& joinFolder);
   // Dropped files replace the selection as the open dialogs' choice does: a first piece
   // selects its series, any other file is to be split, as names on the command line are.
   // False when nothing dropped is a readable file, and then nothing has changed.
@@ -387,7 +388,7 @@ class TMain : public QMainWindow, public TransferWindow {
   int32_t CutAscii = 0;
   int32_t CutKeyBtn = 0;
   std::string SelfUnitFilePath;
-  std::array<std::string, 7> OptionKeywords;
+  std::array<std::string, ::OptionKeywords.size()> OptionKeywords;
   std::vector<std::string> SelectedFiles;
   std::vector<std::string> SplitBases;
   std::vector<int64_t> SelectedFileSizes;

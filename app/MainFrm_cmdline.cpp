@@ -5,6 +5,7 @@
 #include "common/globals.h"
 #include "engine/convert.h"
 #include "naming/manifest_name.h"
+#include "naming/naming.h"
 #include "planning/command_line.h"
 #include "planning/file_selection.h"
 #include "platform/files.h"
@@ -45,6 +46,25 @@ bool TMain::SelectNamedFiles(const CommandAction& action, bool& bigFileFirst) {
   return true;
 }
 
+// The folder named on the command line serves this run only: the one the window would use
+// comes back afterwards, and only the user's own choice is ever stored.
+void TMain::RunJoinFromCommandLine(const std::string& joinFolder) {
+  // Only first pieces may be restored: a big file selected instead has no series to join.
+  const bool allFirstPieces = std::all_of(
+      SelectedFiles.begin(), SelectedFiles.end(),
+      [this](const std::string& path) { return EndsWithFirstPiece(path, AddedFileType); });
+  if (SelectedFiles.empty() || !allFirstPieces) {
+    prompts_.MessageBox(Text(kTextNoSeriesSelected), Text(kTextAbnormalTermination), Buttons::Ok,
+                        Icon::Stop);
+    RunResult = 1;
+    return;
+  }
+  const std::string windowFolder = SplitPath;
+  if (!joinFolder.empty()) SplitPath = joinFolder;
+  DoJoinClick();
+  SplitPath = windowFolder;
+}
+
 void TMain::ProcessCommandLine(const std::vector<std::string>& parameters) {
   ParamTotal = parameters.empty() ? 0 : static_cast<int32_t>(parameters.size() - 1);
   if (ParamTotal == 0) return;
@@ -55,6 +75,10 @@ void TMain::ProcessCommandLine(const std::vector<std::string>& parameters) {
   bool minimize = false;
   bool exit = false;
   bool selfUnitFile = false;
+  bool join = false;
+  std::string joinFolder;
+  // The unattended runs, in the order their keywords first came.
+  std::vector<CommandKind> runs;
   SelectedFiles.clear();
   SelectedFileSizes.clear();
   // Whether the first entry was set up as a big file, so a base size row chosen later can
@@ -92,7 +116,11 @@ void TMain::ProcessCommandLine(const std::vector<std::string>& parameters) {
         RunResult = 1;
         return;
       case CommandKind::kSplit:
-        split = true;
+      case CommandKind::kJoin:
+        if (std::find(runs.begin(), runs.end(), action.kind) == runs.end()) {
+          runs.push_back(action.kind);
+        }
+        (action.kind == CommandKind::kSplit ? split : join) = true;
         break;
       case CommandKind::kMinimize:
         minimize = true;
@@ -104,18 +132,31 @@ void TMain::ProcessCommandLine(const std::vector<std::string>& parameters) {
         SelfUnitFilePath = action.value;
         selfUnitFile = true;
         break;
+      case CommandKind::kJoinFolder:
+        joinFolder = AbsolutePath(action.value);
+        break;
     }
   }
 
-  if (!split) return;
+  if (!split && !join) return;
   if (minimize) {
     showMinimized();
   } else {
     show();
     repaint();
   }
-  DoSplitClick();
-  // A calling program counts on the batch file it asked for.
-  if (selfUnitFile && !WriteSelfUnitFile(SelfUnitFilePath)) RunResult = 1;
+  bool failed = false;
+  for (const CommandKind run : runs) {
+    if (run == CommandKind::kSplit) {
+      DoSplitClick();
+      // A calling program counts on the batch file it asked for.
+      if (selfUnitFile && !WriteSelfUnitFile(SelfUnitFilePath)) RunResult = 1;
+    } else {
+      RunJoinFromCommandLine(joinFolder);
+    }
+    // Each run sets RunResult afresh; a later success must not hide an earlier failure.
+    failed = failed || RunResult != 0;
+  }
+  if (failed) RunResult = 1;
   if (exit) ExitClick();
 }

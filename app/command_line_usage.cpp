@@ -39,20 +39,29 @@ Options:
   /basesize=N          uses row N (counted from 1) of the base size list for this run;
                        a row that does not exist leaves the choice as it was
   /split               splits every selected file after all parameters are read
-  /minimize            with /split: splits with the window minimized
-  /exit                with /split: ends the program after the split
+  /join                restores every selected series after all parameters are read;
+                       a series with a checksum list beside its first piece is
+                       verified against it
+  /joinfolder=FOLDER   with /join: restores into FOLDER for this run only, instead of
+                       the big files' folder the window would use (not stored)
+  /minimize            with /split or /join: works with the window minimized
+  /exit                with /split or /join: ends the program afterwards
   /selfunitfile=PATH   with /split: writes the self-uniting batch file to PATH afterwards
   --help               shows this text
   --version            shows the version
 
-Keywords may be written in any case. Without /split, the window opens with the selection
-for you to go on. Without a display (neither DISPLAY nor WAYLAND_DISPLAY set) nobody can
+Keywords may be written in any case. Letters that follow /split, /join, /minimize or
+/exit in the same parameter are ignored (/joinfolder= is its own option). /split and
+/join run after all parameters are read, in the order they first appear. Without
+/split or /join, the window opens with the selection for you to go on. Without a display (neither DISPLAY nor WAYLAND_DISPLAY set) nobody can
 answer: every message goes to standard error, each question is answered No, and the
 program ends once the command line is done.
 
 Exit codes:
   0  done (also when /split had nothing to split)
-  1  a named file is missing, a /basesize= value is not a whole number, or a split failed
+  1  a named file is missing, a /basesize= value is not a whole number, /join has no
+     series selected, or a split or join failed (a piece missing, or not matching
+     the series' checksum list)
 
 Environment:
   SLIVVER_SETTINGS     the settings file to use instead of
@@ -63,6 +72,7 @@ Environment:
 
 Examples:
   slivver "/bigfile=/home/me/films/*.mkv" /basesize=9 /split /selfunitfile=SelfUnit.bat /exit
+  slivver /smallfiles=/media/stick/film.mkv.Slivved_1 /joinfolder=/home/me/films /join /exit
 
 )" + std::string("Report bugs to: ") +
          kMakerMail + "\nSlivver home page: <" + kProductWebFolder + ">\n";

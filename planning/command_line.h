@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
-// The options, in the order they are tried. No keyword is the start of another.
-inline constexpr std::array<const char*, 7> OptionKeywords{
-    "/bigfile=", "/smallfiles=", "/basesize=", "/split", "/minimize", "/exit", "/selfunitfile="};
+// The options, in the order they are tried. "/join" is the start of "/joinfolder=", so the
+// longer one is tried first; of the others none is the start of another.
+inline constexpr std::array<const char*, 9> OptionKeywords{
+    "/bigfile=", "/smallfiles=",   "/basesize=",   "/split", "/minimize",
+    "/exit",     "/selfunitfile=", "/joinfolder=", "/join"};
 
 enum class CommandKind {
   kBigFile,       // value: a file name pattern; select its readable files to split
@@ -17,6 +19,8 @@ enum class CommandKind {
   kMinimize,      // flag
   kExit,          // flag
   kSelfUnitFile,  // value: the batch file's path; also sets its flag
+  kJoinFolder,    // value: the folder the big file is restored into, for this run only
+  kJoin,          // flag: restores the selected series after all parameters
 };
 
 struct CommandAction {

@@ -249,6 +249,9 @@ constexpr TextPair kLiteralTexts[] = {
     {269, "Wrong size: ", "Fel storlek: "},
     {270, "Missing: ", "Saknas: "},
     {271, "The file(s) are restored and verified!", "Filen/erna är återskapade och kontrollerade!"},
+    // Unattended joins and checks from the command line.
+    {272, "No series of smaller files is selected, so there is nothing to restore or check.",
+     "Ingen serie av mindre filer är vald, så det finns inget att återskapa eller kontrollera."},
     // The buttons of message boxes, which Qt's own Swedish translation leaves in English.
     {300, "&Yes", "&Ja"},
     {301, "&No", "&Nej"},

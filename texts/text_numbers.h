@@ -223,6 +223,9 @@ inline constexpr int kTextWrongSize = 269;          // "Wrong size: "
 inline constexpr int kTextMissingPiece = 270;       // "Missing: "
 inline constexpr int kTextRestoredVerified = 271;   // "The file(s) are restored and verified!"
 
+// Unattended joins and checks.
+inline constexpr int kTextNoSeriesSelected = 272;   // "No series of smaller files is selected ..."
+
 // The buttons of message boxes.
 inline constexpr int kTextYesButton = 300;     // "&Yes"
 inline constexpr int kTextNoButton = 301;      // "&No"
