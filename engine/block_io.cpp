@@ -31,8 +31,7 @@ Convert::Step Convert::MovePiece(int32_t j, Request& request, int64_t& done) {
     int64_t moved = 0;
     const bool scan = last && request.cutOn && j < PieceCount;
     const Step step = scan ? MoveScannedBlock(j, done, count, request, moved, cutFound)
-                      : hashing_ && !splitting_ ? MoveHashedBlock(count, request, moved)
-                                                : MoveBlock(count, request, moved);
+                           : MoveBlock(count, request, moved);
     if (step) return step;
     // Of a scanned block only what stayed in the piece is known now: it is hashed from there.
     if (scan) {

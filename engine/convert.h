@@ -179,8 +179,6 @@ class Convert {
   // done: the bytes of piece j that reached it.
   Step MovePiece(int32_t j, Request& request, int64_t& done);
   Step MoveBlock(int64_t count, Request& request, int64_t& moved);
-  // MoveBlock through the buffer, hashing every slice while it is written.
-  Step MoveHashedBlock(int64_t count, Request& request, int64_t& moved);
   Step MoveScannedBlock(int32_t j, int64_t done, int64_t count, Request& request, int64_t& moved,
                         bool& cutFound);
   // Writes the first count bytes of the buffer to the target, asking on failure; put is the
