@@ -29,7 +29,9 @@ SeriesCheck VerifySeries(const std::vector<std::string>& piecePaths, const Manif
   for (const auto& [number, piece] : manifest.pieces) {
     const size_t index = static_cast<size_t>(number - 1);
     const std::string path = index < piecePaths.size() ? piecePaths[index] : std::string();
-    const auto find = [&](CheckKind kind) { check.findings.push_back({number, kind, path}); };
+    // A structured binding is copied first: not every compiler lets a lambda capture one.
+    const auto pieceNumber = number;
+    const auto find = [&](CheckKind kind) { check.findings.push_back({pieceNumber, kind, path}); };
 
     platform::File file = path.empty() ? platform::File() : platform::File::OpenRead(path);
     if (!file.IsOpen()) {
