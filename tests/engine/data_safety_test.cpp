@@ -168,13 +168,7 @@ TEST_F(DataSafety, FreeSpacePiecesAreCheckedOneByOne) {
   fs::create_symlink(big, PieceOf(Path("p"), 2));
   Plan(big, Path("p"), {});
   range.SplitLength = 3000;
-  EXPECT_EQ(convert.Split({.ramPercent = 10,
-                           .filePercent = 100,
-                           .ending = kEnding,
-                           .pauseMode = 2,
-                           .freeSpace = true,
-                           .range = range}),
-            2);
+  EXPECT_EQ(SplitByFreeSpace(), 2);
   EXPECT_TRUE(ReadWholeFile(big) == original);
 }
 

@@ -64,6 +64,16 @@ class EngineTest : public TempDirTest {
                           .range = range});
   }
 
+  // Splits with pieces sized by the free space of their medium, without pauses.
+  int32_t SplitByFreeSpace() {
+    return convert.Split({.ramPercent = 10,
+                          .filePercent = 100,
+                          .ending = kEnding,
+                          .pauseMode = 2,
+                          .freeSpace = true,
+                          .range = range});
+  }
+
   // Sets the engine up to join the pieces found on disk under base into target.
   void PlanJoin(const std::string& base, const std::string& target) {
     convert.BigFilePath = target;

@@ -114,13 +114,7 @@ TEST_F(EngineTest, FreeSpaceSizesThePieces) {
   const std::string big = WriteRandomFile("big.bin", 2500);
   Plan(big, Path("big.bin"), {});
   range.SplitLength = 2500;
-  ASSERT_EQ(convert.Split({.ramPercent = 10,
-                           .filePercent = 100,
-                           .ending = kEnding,
-                           .pauseMode = 2,
-                           .freeSpace = true,
-                           .range = range}),
-            kDone);
+  ASSERT_EQ(SplitByFreeSpace(), kDone);
   EXPECT_EQ(convert.PieceCount, 3);
   EXPECT_EQ(convert.PieceSizes, (std::vector<int64_t>{0, 1000, 1000, 500}));
   EXPECT_TRUE(Concatenated(Path("big.bin"), 3) == ReadWholeFile(big));
@@ -137,13 +131,7 @@ TEST_F(EngineTest, AFullMediumIsAskedForAgainUntilNo) {
   for (Answer answer : {Answer::Yes, Answer::Yes, Answer::No}) {
     window.ExpectMessage(answer, Text(kTextNoSpaceOnDisk) + Text(kTextReadyForDisk) + "1?");
   }
-  EXPECT_EQ(convert.Split({.ramPercent = 10,
-                           .filePercent = 100,
-                           .ending = kEnding,
-                           .pauseMode = 2,
-                           .freeSpace = true,
-                           .range = range}),
-            kNotAllMedia);
+  EXPECT_EQ(SplitByFreeSpace(), kNotAllMedia);
   EXPECT_EQ(window.messages[0].icon, Icon::Exclamation);
   EXPECT_FALSE(fs::exists(PieceOf(Path("big.bin"), 1)));
 }
@@ -160,13 +148,7 @@ TEST_F(EngineTest, AnEmptyMediumInsertedAtThePromptTakesThePiece) {
                        [&] { free = 2000; });
   // Piece 1 fills the medium; the next one is full until another medium is inserted.
   window.AtPump(2, [&] { free = 0; });
-  EXPECT_EQ(convert.Split({.ramPercent = 10,
-                           .filePercent = 100,
-                           .ending = kEnding,
-                           .pauseMode = 2,
-                           .freeSpace = true,
-                           .range = range}),
-            kDone);
+  EXPECT_EQ(SplitByFreeSpace(), kDone);
   EXPECT_EQ(convert.PieceSizes, (std::vector<int64_t>{0, 2000, 500}));
   EXPECT_TRUE(Concatenated(Path("big.bin"), 2) == ReadWholeFile(big));
 }
