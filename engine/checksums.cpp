@@ -82,7 +82,7 @@ void Convert::WriteManifests(const Request& request) {
         static_cast<size_t>(j) < pieceDigests_.size() ? pieceDigests_[static_cast<size_t>(j)] : "";
     sound = sound && !digest.empty();
     manifest.pieces[j] = {PieceSizes[static_cast<size_t>(j)], digest,
-                          FileNamePart(PieceName(PieceBasePath, request.ending, j))};
+                          FileNamePart(PiecePath(request, j))};
   }
   const std::string text = ManifestText(manifest);
 

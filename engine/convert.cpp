@@ -38,6 +38,8 @@ TransferWindow& Convert::Window() {
 }
 
 int32_t Convert::Split(Request request) {
+  // Slivver writes only its own series.
+  request.form = {};
   return Transfer(std::move(request), true);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/transfer_buffer.h"
 #include "integrity/background_hasher.h"
 #include "integrity/manifest.h"
+#include "naming/series_form.h"
 #include "platform/files.h"
 
 class TransferWindow;
@@ -95,6 +96,8 @@ class Convert {
     // A split writes a checksum file beside its pieces (not for extraction or appending).
     bool writeChecksums = false;
     TransferRange range{};
+    // How the pieces are named: Slivver's own series, or one another tool wrote (joins only).
+    SeriesForm form{};
   };
 
   // A join runs without free space, deleting the big file, erasing and cut-at-character,
@@ -154,9 +157,11 @@ class Convert {
   Step OpenBigFile(const Request& request);
   bool OpenTarget(bool restarting, const Request& request);
   // The number of the first planned piece that is the big file itself, 0 when none is.
-  int32_t PieceThatIsBigFile(const std::string& ending) const;
+  int32_t PieceThatIsBigFile(const Request& request) const;
   // Whether a file of this identity is one of the pieces.
-  bool IsAPiece(const std::optional<platform::FileId>& id, const std::string& ending) const;
+  bool IsAPiece(const std::optional<platform::FileId>& id, const Request& request) const;
+  // Piece j's path in the request's naming.
+  std::string PiecePath(const Request& request, int64_t j) const;
   // Whether the path still leads to the very file that was read, unchanged.
   static bool StillTheFileRead(const std::string& path, const platform::FileStamp& stamp);
   // Before the first piece: the plan has an entry for every piece, the piece list and the

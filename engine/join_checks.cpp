@@ -49,18 +49,18 @@ Convert::Step Convert::LookForManifest(const Request& request, int32_t joined, b
   // A gap ends the series on disk before its end: the first number missing is named.
   if (PieceCount < count) {
     return CheckFailed(CheckKind::kMissing,
-                       PieceName(PieceBasePath, request.ending, PieceCount + 1));
+                       PiecePath(request, PieceCount + 1));
   }
   if (sizesKnown) {
     for (int32_t j = 1; j <= PieceCount; ++j) {
       if (PieceSizes[static_cast<size_t>(j)] != manifest_->pieces.at(j).size) {
-        return CheckFailed(CheckKind::kWrongSize, PieceName(PieceBasePath, request.ending, j));
+        return CheckFailed(CheckKind::kWrongSize, PiecePath(request, j));
       }
     }
   }
   // Found only with a later medium: the pieces read before it are checked now.
   for (int32_t j = 1; j <= joined && j <= count; ++j) {
-    const std::string piece = PieceName(PieceBasePath, request.ending, j);
+    const std::string piece = PiecePath(request, j);
     if (PieceSizes[static_cast<size_t>(j)] != manifest_->pieces.at(j).size) {
       return CheckFailed(CheckKind::kWrongSize, piece);
     }

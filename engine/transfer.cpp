@@ -109,25 +109,29 @@ Convert::Step Convert::StopCheck() {
   return Exit{false, EndWith(kStopped)};
 }
 
-int32_t Convert::PieceThatIsBigFile(const std::string& ending) const {
+std::string Convert::PiecePath(const Request& request, int64_t j) const {
+  return PieceNameIn(request.form, PieceBasePath, request.ending, j);
+}
+
+int32_t Convert::PieceThatIsBigFile(const Request& request) const {
   if (!bigId_) return 0;
   for (int32_t j = 1; j <= PieceCount; ++j) {
-    if (platform::IdentityOf(PieceName(PieceBasePath, ending, j)) == bigId_) return j;
+    if (platform::IdentityOf(PiecePath(request, j)) == bigId_) return j;
   }
   return 0;
 }
 
-bool Convert::IsAPiece(const std::optional<platform::FileId>& id, const std::string& ending) const {
+bool Convert::IsAPiece(const std::optional<platform::FileId>& id, const Request& request) const {
   if (!id) return false;
   for (int32_t j = 1; j <= PieceCount; ++j) {
-    if (platform::IdentityOf(PieceName(PieceBasePath, ending, j)) == id) return true;
+    if (platform::IdentityOf(PiecePath(request, j)) == id) return true;
   }
   return false;
 }
 
 bool Convert::OpenTarget(bool restarting, const Request& request) {
   // Nothing is opened for writing when the target is one of the pieces.
-  if (IsAPiece(platform::IdentityOf(BigFilePath), request.ending)) return false;
+  if (IsAPiece(platform::IdentityOf(BigFilePath), request)) return false;
   const bool appending = request.range.AppendOn;
   platform::Error error;
   // A restart appends again from the size the target had when the call began, so no byte
@@ -142,7 +146,7 @@ bool Convert::OpenTarget(bool restarting, const Request& request) {
   }
   // The name was checked before, but another program may have put a piece under it since:
   // the file now open is what counts, and it is emptied only after this check.
-  if (IsAPiece(bigHandle_.Identity(), request.ending)) {
+  if (IsAPiece(bigHandle_.Identity(), request)) {
     bigHandle_.Close();
     return false;
   }
@@ -295,7 +299,7 @@ Convert::Exit Convert::SplitAttempt(Request& request) {
     if (request.freeSpace) {
       if (Step step = SizeByFreeSpace(j)) return *step;
     }
-    CurrentPiecePath = PieceName(PieceBasePath, request.ending, j);
+    CurrentPiecePath = PiecePath(request, j);
     // With pauses each piece meets a medium of its own, known only now.
     if (pauses && !request.freeSpace && PieceTooLargeForMedium(j, j) != 0) {
       NoteFailure(CurrentPiecePath, {EFBIG, {}});
@@ -371,7 +375,7 @@ Convert::Exit Convert::JoinAttempt(Request& request, bool restarting) {
   int64_t verified = 0;
   for (int32_t j = 1; j <= PieceCount; ++j) {
     if (Step step = AskForMedium(j, pauses)) return *step;
-    CurrentPiecePath = PieceName(PieceBasePath, request.ending, j);
+    CurrentPiecePath = PiecePath(request, j);
     if (pauses) {
       // The checksum list may come with this medium.
       if (Step step = LookForManifest(request, j - 1, false)) return *step;
@@ -418,11 +422,11 @@ Convert::Step Convert::OpenBigFile(const Request& request) {
   readHandle_ = &bigHandle_;
   if (request.freeSpace) return std::nullopt;
   // Nothing is written when a planned piece is the big file itself.
-  if (const int32_t clash = PieceThatIsBigFile(request.ending)) return Exit{false, EndWith(clash)};
+  if (const int32_t clash = PieceThatIsBigFile(request)) return Exit{false, EndWith(clash)};
   // Nor when the medium cannot hold a planned piece: it would fail only after the pieces
   // before it were written.
   if (const int32_t large = PieceTooLargeForMedium(1, PieceCount)) {
-    NoteFailure(PieceName(PieceBasePath, request.ending, large), {EFBIG, {}});
+    NoteFailure(PiecePath(request, large), {EFBIG, {}});
     return Exit{false, EndWith(kPieceTooLarge)};
   }
   return std::nullopt;
