@@ -121,6 +121,21 @@ fresh
 "$bench" join "$work/series/big.bin" "$work/out/joined.bin" >/dev/null
 cmp "$work/big.bin" "$work/out/joined.bin"
 
+if ((count > 1)); then
+  # A verified join hashes every piece and the whole file while it writes; GNU checks the
+  # pieces with the same checksum file first and then joins them.
+  mkdir -p "$work/checked"
+  "$bench" split-checksums "$work/big.bin" "$work/checked/big.bin" 104857600 >/dev/null
+  checked="$(for ((n = 1; n <= count; n++)); do printf "'%s' " "$work/checked/big.bin.Slivved_$n"; done)"
+  compare "verified join, 100 MiB pieces" \
+    "exec '$bench' join '$work/checked/big.bin' '$work/out/joined.bin'" \
+    "cd '$work/checked' && sha256sum --check --strict --status big.bin.Slivved_.sha256 && exec cat $checked >'$work/out/joined.bin'"
+  fresh
+  "$bench" join "$work/checked/big.bin" "$work/out/joined.bin" | grep -q 'verified=1'
+  cmp "$work/big.bin" "$work/out/joined.bin"
+  rm -rf "$work/checked"
+fi
+
 # The whole program as a user runs it without a display: start-up, settings, window, command
 # line, split and exit, against GNU split -b with the same size. The pieces go to the working
 # folder, which is the pieces' folder when the settings name none.

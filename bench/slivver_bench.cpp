@@ -5,6 +5,7 @@
 //   slivver_bench split-checksums <big file> <pieces base path> <piece size>
 //   slivver_bench join <pieces base path> <target>
 //
+// A join whose pieces have their checksum file beside them is checked against it.
 // Uses the default memory limits (10 % of the RAM, 100 % of a piece). Prints the result
 // code, the wall time of the call and the peak resident memory of the process.
 #include <sys/resource.h>
@@ -91,7 +92,7 @@ int main(int argc, char** argv) {
 
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("result=%d pieces=%d seconds=%.3f peak_rss_kib=%ld\n", result, convert.PieceCount,
-              elapsed.count(), usage.ru_maxrss);
+  std::printf("result=%d pieces=%d verified=%d seconds=%.3f peak_rss_kib=%ld\n", result,
+              convert.PieceCount, convert.JoinVerified ? 1 : 0, elapsed.count(), usage.ru_maxrss);
   return result == kDone || result == kSinglePiece ? 0 : 1;
 }
