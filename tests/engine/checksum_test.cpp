@@ -155,6 +155,31 @@ TEST_F(ChecksumTest, WithPausesTheManifestGoesOnTheLastMedium) {
   EXPECT_TRUE(Sha256sumAccepts(Path("big.bin.Slivved_.sha256")));
 }
 
+// In free-space mode a medium that fills in the middle of a slice ends the piece there: only
+// the bytes that reached it may be in its hash, the rest begins the next piece's.
+TEST_F(ChecksumTest, APieceEndedByAFullMediumIsHashedAsFarAsItGot) {
+  platform::seam::SetFreeSpace([](const std::string&) { return int64_t{1000}; });
+  platform::seam::FailWritesAfter(700, ENOSPC);
+  const std::string big = WriteRandomFile("big.bin", 2500);
+  const std::string base = Path("big.bin");
+  Plan(big, base, {});
+  range.SplitLength = 2500;
+  window.ExpectMessage(Answer::Yes, Text(kTextNoSpaceOnDisk) + Text(kTextReadyForDisk) + "2?",
+                       [] { platform::seam::FailWritesAfter(-1, 0); });
+  ASSERT_EQ(convert.Split({.ramPercent = 10,
+                           .filePercent = 100,
+                           .ending = kEnding,
+                           .pauseMode = 2,
+                           .freeSpace = true,
+                           .writeChecksums = true,
+                           .range = range}),
+            kDone);
+  EXPECT_EQ(convert.PieceSizes, (std::vector<int64_t>{0, 700, 1000, 800}));
+  const std::string manifest = ManifestPath(base, kEnding);
+  ExpectManifestOf(manifest, big, base);
+  EXPECT_TRUE(Sha256sumAccepts(manifest));
+}
+
 // A failed read answered Yes starts again from the first byte: nothing hashed before counts.
 TEST_F(ChecksumTest, ARetriedSplitHashesOnlyWhatItWroteAfterTheRestart) {
   const std::string big = WriteRandomFile("big.bin", 4000);
