@@ -19,6 +19,7 @@ const char* const kGroupControls[] = {"DoSplit",
                                       "FindPlaceToSmallFilesBtn",
                                       "DoJoin",
                                       "DoJoinBtn",
+                                      "VerifySmallFiles",
                                       "rbSizeBase",
                                       "rbSizeFree",
                                       "ApplyBaseSize",
@@ -95,11 +96,13 @@ TEST_F(WindowStates, JoinGroupTurnsTheSizingControlsTheOtherWay) {
   w.EnableGroup(ControlGroup::Join, true);
   EXPECT_TRUE(Enabled("DoJoin"));
   EXPECT_TRUE(Enabled("DoJoinBtn"));
+  EXPECT_TRUE(Enabled("VerifySmallFiles"));
   for (const char* name : sizing) EXPECT_FALSE(Enabled(name)) << name;
 
   w.EnableGroup(ControlGroup::Join, false);
   EXPECT_FALSE(Enabled("DoJoin"));
   EXPECT_FALSE(Enabled("DoJoinBtn"));
+  EXPECT_FALSE(Enabled("VerifySmallFiles"));
   for (const char* name : sizing) EXPECT_TRUE(Enabled(name)) << name;
 
   // In free-space mode the base size list stays off.
