@@ -215,7 +215,8 @@ TEST_F(WindowStates, MessagePanelShowsEveryMessageWholeAndTheHintPanelTheRest) {
   auto* panel = w.StatusBar->findChild<QLabel*>(QStringLiteral("MessagePanel"));
   ASSERT_NE(panel, nullptr);
   for (int language : {0, 1}) {
-    for (int n : {41, 42, 43, 44, 45, 47, 55, 71, 72, 76, 77, 78, 90, 111, 150, 172, 234, 235}) {
+    for (int n :
+         {41, 42, 43, 44, 45, 47, 55, 71, 72, 76, 77, 78, 90, 111, 150, 172, 234, 235, 275}) {
       w.SetStatus(1, TextIn(language, n));
       EXPECT_EQ(panel->text().toStdString(), TextIn(language, n)) << "text " << n;
       EXPECT_TRUE(panel->toolTip().isEmpty()) << "text " << n;
