@@ -40,6 +40,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
+struct OutcomeReport;
 
 // The main window. Every command starts here; a transfer reaches the window only through
 // TransferWindow. Widgets carry their designer names as member names and objectName.
@@ -107,6 +108,7 @@ class TMain : public QMainWindow, public TransferWindow {
   void JoinFilesClick();
   void FindPlaceToBigFileClick();
   void DoJoinClick();
+  void VerifySmallFilesClick();
   void StopBtnClick();
   void MemoryUsageClick();
   void RemoveSmallClick();
@@ -193,6 +195,7 @@ class TMain : public QMainWindow, public TransferWindow {
   QAction* JoinFiles = nullptr;
   QAction* FindPlaceToBigFile = nullptr;
   QAction* DoJoin = nullptr;
+  QAction* VerifySmallFiles = nullptr;
   QAction* N3 = nullptr;
   QAction* ClearRegistry = nullptr;
   QAction* Exit = nullptr;
@@ -339,7 +342,11 @@ class TMain : public QMainWindow, public TransferWindow {
   // first entry of the selection is set up for splitting or its series found. False when the
   // action names no file.
   bool SelectNamedFiles(const CommandAction& action, bool& bigFileFirst);
+  // False, reported, when the selection holds anything but first pieces of series.
+  bool SeriesSelectedForCommandLine();
   void RunJoinFromCommandLine(const std::string& joinFolder);
+  // The verify command's report of one series: a box for a failure, and the message panel.
+  void ShowVerification(const OutcomeReport& report);
   // Dropped files replace the selection as the open dialogs' choice does: a first piece
   // selects its series, any other file is to be split, as names on the command line are.
   // False when nothing dropped is a readable file, and then nothing has changed.

@@ -46,19 +46,22 @@ bool TMain::SelectNamedFiles(const CommandAction& action, bool& bigFileFirst) {
   return true;
 }
 
-// The folder named on the command line serves this run only: the one the window would use
-// comes back afterwards, and only the user's own choice is ever stored.
-void TMain::RunJoinFromCommandLine(const std::string& joinFolder) {
-  // Only first pieces may be restored: a big file selected instead has no series to join.
+bool TMain::SeriesSelectedForCommandLine() {
+  // Only first pieces name a series: a big file selected instead has none to join or check.
   const bool allFirstPieces = std::all_of(
       SelectedFiles.begin(), SelectedFiles.end(),
       [this](const std::string& path) { return EndsWithFirstPiece(path, AddedFileType); });
-  if (SelectedFiles.empty() || !allFirstPieces) {
-    prompts_.MessageBox(Text(kTextNoSeriesSelected), Text(kTextAbnormalTermination), Buttons::Ok,
-                        Icon::Stop);
-    RunResult = 1;
-    return;
-  }
+  if (!SelectedFiles.empty() && allFirstPieces) return true;
+  prompts_.MessageBox(Text(kTextNoSeriesSelected), Text(kTextAbnormalTermination), Buttons::Ok,
+                      Icon::Stop);
+  RunResult = 1;
+  return false;
+}
+
+// The folder named on the command line serves this run only: the one the window would use
+// comes back afterwards, and only the user's own choice is ever stored.
+void TMain::RunJoinFromCommandLine(const std::string& joinFolder) {
+  if (!SeriesSelectedForCommandLine()) return;
   const std::string windowFolder = SplitPath;
   if (!joinFolder.empty()) SplitPath = joinFolder;
   DoJoinClick();
@@ -71,11 +74,9 @@ void TMain::ProcessCommandLine(const std::vector<std::string>& parameters) {
 
   const std::vector<CommandAction> actions = ReadCommandLine(parameters, AddedFileType);
   std::copy(::OptionKeywords.begin(), ::OptionKeywords.end(), OptionKeywords.begin());
-  bool split = false;
   bool minimize = false;
   bool exit = false;
   bool selfUnitFile = false;
-  bool join = false;
   std::string joinFolder;
   // The unattended runs, in the order their keywords first came.
   std::vector<CommandKind> runs;
@@ -117,10 +118,10 @@ void TMain::ProcessCommandLine(const std::vector<std::string>& parameters) {
         return;
       case CommandKind::kSplit:
       case CommandKind::kJoin:
+      case CommandKind::kVerify:
         if (std::find(runs.begin(), runs.end(), action.kind) == runs.end()) {
           runs.push_back(action.kind);
         }
-        (action.kind == CommandKind::kSplit ? split : join) = true;
         break;
       case CommandKind::kMinimize:
         minimize = true;
@@ -138,7 +139,7 @@ void TMain::ProcessCommandLine(const std::vector<std::string>& parameters) {
     }
   }
 
-  if (!split && !join) return;
+  if (runs.empty()) return;
   if (minimize) {
     showMinimized();
   } else {
@@ -151,8 +152,10 @@ void TMain::ProcessCommandLine(const std::vector<std::string>& parameters) {
       DoSplitClick();
       // A calling program counts on the batch file it asked for.
       if (selfUnitFile && !WriteSelfUnitFile(SelfUnitFilePath)) RunResult = 1;
-    } else {
+    } else if (run == CommandKind::kJoin) {
       RunJoinFromCommandLine(joinFolder);
+    } else if (SeriesSelectedForCommandLine()) {
+      VerifySmallFilesClick();
     }
     // Each run sets RunResult afresh; a later success must not hide an earlier failure.
     failed = failed || RunResult != 0;

@@ -60,6 +60,7 @@ void TMain::ConnectFileCommands() {
   connect(FindPlaceToBigFileBtn, &QToolButton::clicked, this, &TMain::FindPlaceToBigFileClick);
   connect(DoJoin, &QAction::triggered, this, &TMain::DoJoinClick);
   connect(DoJoinBtn, &QToolButton::clicked, this, &TMain::DoJoinClick);
+  connect(VerifySmallFiles, &QAction::triggered, this, &TMain::VerifySmallFilesClick);
   connect(StopBtn, &QToolButton::clicked, this, &TMain::StopBtnClick);
   connect(ChooseFiletype, &QAction::triggered, this, &TMain::ChooseFiletypeClick);
 }

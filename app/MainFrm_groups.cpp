@@ -60,6 +60,8 @@ void TMain::EnableGroup(ControlGroup group, bool on) {
     case ControlGroup::Join:
       DoJoin->setEnabled(on);
       DoJoinBtn->setEnabled(on);
+      // Checking a series needs the same selection as restoring it.
+      VerifySmallFiles->setEnabled(on);
       // Restoring a series has no use for the sizing controls.
       rbSizeBase->setEnabled(!on);
       rbSizeFree->setEnabled(!on);

@@ -46,6 +46,8 @@ void TMain::ApplyTexts() {
   SetHint(JoinFiles, Text(kTextSelectFilesToRestoreHint));
   Caption(DoJoin, kTextRestoreFiles);
   SetHint(DoJoin, Text(kTextRestoreFilesHint));
+  Caption(VerifySmallFiles, kTextVerifySmallFiles);
+  SetHint(VerifySmallFiles, Text(kTextVerifySmallFilesHint));
   Caption(Exit, kTextExit);
   SetHint(Exit, Text(kTextExitHint));
   SetHint(PBar, Text(kTextProgressHint));

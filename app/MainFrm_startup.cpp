@@ -54,7 +54,8 @@ constexpr int kMessageTexts[] = {kTextReadyToRestore,
                                  kTextSelfUnitingFileCreated,
                                  kTextCouldNotCreateSelfUnitingFile,
                                  kTextReading,
-                                 kTextWriting};
+                                 kTextWriting,
+                                 kTextVerifying};
 
 }  // namespace
 

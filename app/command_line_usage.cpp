@@ -44,24 +44,29 @@ Options:
                        verified against it
   /joinfolder=FOLDER   with /join: restores into FOLDER for this run only, instead of
                        the big files' folder the window would use (not stored)
-  /minimize            with /split or /join: works with the window minimized
-  /exit                with /split or /join: ends the program afterwards
+  /verify              checks every selected series against the checksum list beside
+                       its pieces after all parameters are read, restoring nothing;
+                       names each bad or missing piece
+  /minimize            with /split, /join or /verify: works with the window minimized
+  /exit                with /split, /join or /verify: ends the program afterwards
   /selfunitfile=PATH   with /split: writes the self-uniting batch file to PATH afterwards
   --help               shows this text
   --version            shows the version
 
-Keywords may be written in any case. Letters that follow /split, /join, /minimize or
-/exit in the same parameter are ignored (/joinfolder= is its own option). /split and
-/join run after all parameters are read, in the order they first appear. Without
-/split or /join, the window opens with the selection for you to go on. Without a display (neither DISPLAY nor WAYLAND_DISPLAY set) nobody can
+Keywords may be written in any case. Letters that follow /split, /join, /verify,
+/minimize or /exit in the same parameter are ignored (/joinfolder= is its own option).
+/split, /join and /verify run after all parameters are read, in the order they first
+appear. Without any of them, the window opens with the selection for you to go on.
+Without a display (neither DISPLAY nor WAYLAND_DISPLAY set) nobody can
 answer: every message goes to standard error, each question is answered No, and the
 program ends once the command line is done.
 
 Exit codes:
   0  done (also when /split had nothing to split)
-  1  a named file is missing, a /basesize= value is not a whole number, /join has no
-     series selected, or a split or join failed (a piece missing, or not matching
-     the series' checksum list)
+  1  a named file is missing, a /basesize= value is not a whole number, /join or
+     /verify has no series selected, a split or join failed (a piece missing, or not
+     matching the series' checksum list), or /verify found a piece bad or missing
+     or no usable checksum list
 
 Environment:
   SLIVVER_SETTINGS     the settings file to use instead of
@@ -73,6 +78,7 @@ Environment:
 Examples:
   slivver "/bigfile=/home/me/films/*.mkv" /basesize=9 /split /selfunitfile=SelfUnit.bat /exit
   slivver /smallfiles=/media/stick/film.mkv.Slivved_1 /joinfolder=/home/me/films /join /exit
+  slivver /smallfiles=/media/stick/film.mkv.Slivved_.sha256 /verify /exit
 
 )" + std::string("Report bugs to: ") +
          kMakerMail + "\nSlivver home page: <" + kProductWebFolder + ">\n";

@@ -9,10 +9,11 @@
 
 namespace {
 
-constexpr CommandKind kKindOfKeyword[] = {
-    CommandKind::kBigFile,      CommandKind::kSmallFiles, CommandKind::kBaseSize,
-    CommandKind::kSplit,        CommandKind::kMinimize,   CommandKind::kExit,
-    CommandKind::kSelfUnitFile, CommandKind::kJoinFolder, CommandKind::kJoin};
+constexpr CommandKind kKindOfKeyword[] = {CommandKind::kBigFile,      CommandKind::kSmallFiles,
+                                          CommandKind::kBaseSize,     CommandKind::kSplit,
+                                          CommandKind::kMinimize,     CommandKind::kExit,
+                                          CommandKind::kSelfUnitFile, CommandKind::kJoinFolder,
+                                          CommandKind::kJoin,         CommandKind::kVerify};
 static_assert(std::size(kKindOfKeyword) == OptionKeywords.size());
 
 std::string AsciiLowerCase(std::string_view text) {
@@ -46,7 +47,8 @@ std::vector<CommandAction> ReadOptions(const std::vector<std::string>& entries) 
       if (std::string_view(lower).substr(0, keyword.size()) != keyword) continue;
       CommandAction action{kKindOfKeyword[k], entry.substr(keyword.size())};
       if (action.kind == CommandKind::kSplit || action.kind == CommandKind::kMinimize ||
-          action.kind == CommandKind::kExit || action.kind == CommandKind::kJoin) {
+          action.kind == CommandKind::kExit || action.kind == CommandKind::kJoin ||
+          action.kind == CommandKind::kVerify) {
         action.value.clear();  // "/exitnow" is "/exit"; the rest means nothing
       } else if (action.kind == CommandKind::kBaseSize) {
         if (IsWholeNumber(action.value)) {

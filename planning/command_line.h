@@ -5,10 +5,10 @@
 #include <vector>
 
 // The options, in the order they are tried. "/join" is the start of "/joinfolder=", so the
-// longer one is tried first; of the others none is the start of another.
-inline constexpr std::array<const char*, 9> OptionKeywords{
+// longer one is tried first; of the others none is the start of another ("/verify" neither).
+inline constexpr std::array<const char*, 10> OptionKeywords{
     "/bigfile=", "/smallfiles=",   "/basesize=",   "/split", "/minimize",
-    "/exit",     "/selfunitfile=", "/joinfolder=", "/join"};
+    "/exit",     "/selfunitfile=", "/joinfolder=", "/join",  "/verify"};
 
 enum class CommandKind {
   kBigFile,       // value: a file name pattern; select its readable files to split
@@ -21,6 +21,7 @@ enum class CommandKind {
   kSelfUnitFile,  // value: the batch file's path; also sets its flag
   kJoinFolder,    // value: the folder the big file is restored into, for this run only
   kJoin,          // flag: restores the selected series after all parameters
+  kVerify,        // flag: checks the selected series against their checksum lists, likewise
 };
 
 struct CommandAction {
@@ -43,6 +44,7 @@ std::vector<CommandAction> ReadOptions(const std::vector<std::string>& entries);
 
 // Both passes: what the command line asks for, in order. The window carries the actions out
 // one after the other, stops early where an action fails (a "/bigfile=" that selects nothing,
-// a kBadBaseSize), and after the last one runs the split and what its flags ask for.
+// a kBadBaseSize), and after the last one runs the split, join and verify asked for, with
+// what their flags ask for.
 std::vector<CommandAction> ReadCommandLine(const std::vector<std::string>& parameters,
                                            const std::string& ending);

@@ -252,6 +252,18 @@ constexpr TextPair kLiteralTexts[] = {
     // Unattended joins and checks from the command line.
     {272, "No series of smaller files is selected, so there is nothing to restore or check.",
      "Ingen serie av mindre filer är vald, så det finns inget att återskapa eller kontrollera."},
+    // Verifying a series against its checksum list without restoring it (274 is below).
+    {273, "&Verify the smaller files", "&Kontrollera de mindre filerna"},
+    {275, "Verifies the smaller files...", "Kontrollerar de mindre filerna..."},
+    {276, "All %1 smaller files are intact.", "Alla %1 mindre filer är felfria."},
+    {277, "The smaller files do not match their checksum list!",
+     "De mindre filerna stämmer inte med sin kontrollsummelista!"},
+    {278, "Smaller file %1: ", "Mindre fil %1: "},
+    {279,
+     "The smaller files can not be verified, because their checksum list is missing or can not "
+     "be read: ",
+     "De mindre filerna kan inte kontrolleras, eftersom deras kontrollsummelista saknas eller "
+     "inte går att läsa: "},
     // The buttons of message boxes, which Qt's own Swedish translation leaves in English.
     {300, "&Yes", "&Ja"},
     {301, "&No", "&Nej"},
@@ -274,6 +286,8 @@ constexpr ShortenedText kShortenedTexts[] = {
      "Välj tidigare uppdelade filer som ska återskapas"},
     {27, 11, "Restore the big file(s) from the smaller ones",
      "Återskapa de stora filerna från de mindre"},
+    {274, 273, "Check the selected series against its checksum list, without restoring it",
+     "Kontrollera den valda serien mot sin kontrollsummelista, utan att återskapa den"},
     {37, 8, "", ""},
     {68, 67, "Find another name/place for the smaller files",
      "Hitta ett annat namn/ställe för de mindre filerna"},

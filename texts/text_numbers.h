@@ -225,6 +225,14 @@ inline constexpr int kTextRestoredVerified = 271;   // "The file(s) are restored
 
 // Unattended joins and checks.
 inline constexpr int kTextNoSeriesSelected = 272;   // "No series of smaller files is selected ..."
+// Verifying a series without restoring it.
+inline constexpr int kTextVerifySmallFiles = 273;      // "&Verify the smaller files"
+inline constexpr int kTextVerifySmallFilesHint = 274;  // text 273 + "|" + "Check the selected ..."
+inline constexpr int kTextVerifying = 275;             // "Verifies the smaller files..."
+inline constexpr int kTextAllPiecesIntact = 276;       // "All %1 smaller files are intact."
+inline constexpr int kTextPiecesDoNotMatch = 277;      // "The smaller files do not match their ..."
+inline constexpr int kTextSmallerFileNumber = 278;     // "Smaller file %1: "
+inline constexpr int kTextNoUsableManifest = 279;      // "The smaller files can not be verified, ..."
 
 // The buttons of message boxes.
 inline constexpr int kTextYesButton = 300;     // "&Yes"

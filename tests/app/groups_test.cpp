@@ -19,6 +19,7 @@ const char* const kGroupControls[] = {"DoSplit",
                                       "FindPlaceToSmallFilesBtn",
                                       "DoJoin",
                                       "DoJoinBtn",
+                                      "VerifySmallFiles",
                                       "rbSizeBase",
                                       "rbSizeFree",
                                       "ApplyBaseSize",
@@ -95,11 +96,13 @@ TEST_F(WindowStates, JoinGroupTurnsTheSizingControlsTheOtherWay) {
   w.EnableGroup(ControlGroup::Join, true);
   EXPECT_TRUE(Enabled("DoJoin"));
   EXPECT_TRUE(Enabled("DoJoinBtn"));
+  EXPECT_TRUE(Enabled("VerifySmallFiles"));
   for (const char* name : sizing) EXPECT_FALSE(Enabled(name)) << name;
 
   w.EnableGroup(ControlGroup::Join, false);
   EXPECT_FALSE(Enabled("DoJoin"));
   EXPECT_FALSE(Enabled("DoJoinBtn"));
+  EXPECT_FALSE(Enabled("VerifySmallFiles"));
   for (const char* name : sizing) EXPECT_TRUE(Enabled(name)) << name;
 
   // In free-space mode the base size list stays off.
@@ -212,7 +215,8 @@ TEST_F(WindowStates, MessagePanelShowsEveryMessageWholeAndTheHintPanelTheRest) {
   auto* panel = w.StatusBar->findChild<QLabel*>(QStringLiteral("MessagePanel"));
   ASSERT_NE(panel, nullptr);
   for (int language : {0, 1}) {
-    for (int n : {41, 42, 43, 44, 45, 47, 55, 71, 72, 76, 77, 78, 90, 111, 150, 172, 234, 235}) {
+    for (int n :
+         {41, 42, 43, 44, 45, 47, 55, 71, 72, 76, 77, 78, 90, 111, 150, 172, 234, 235, 275}) {
       w.SetStatus(1, TextIn(language, n));
       EXPECT_EQ(panel->text().toStdString(), TextIn(language, n)) << "text " << n;
       EXPECT_TRUE(panel->toolTip().isEmpty()) << "text " << n;

@@ -55,8 +55,8 @@ TEST_F(Startup, FirstStartWithNothingStored) {
                            w.FindPlaceToBigFileBtn, w.DoJoinBtn, w.StopBtn}) {
     EXPECT_FALSE(off->isEnabled()) << off->objectName().toStdString();
   }
-  for (QAction* off : {w.DoSplit, w.FindPlaceToSmallFiles, w.DoJoin, w.FindPlaceToBigFile,
-                       w.CreateUnslivverFile}) {
+  for (QAction* off : {w.DoSplit, w.FindPlaceToSmallFiles, w.DoJoin, w.VerifySmallFiles,
+                       w.FindPlaceToBigFile, w.CreateUnslivverFile}) {
     EXPECT_FALSE(off->isEnabled()) << off->objectName().toStdString();
   }
 

@@ -40,6 +40,8 @@ const OptionCase kOptionCases[] = {
     {"join_with_more_letters", "/JOINNOW", true, Kind::kJoin, "", 0},
     {"join_folder", "/JoinFolder=/tmp/Out Here", true, Kind::kJoinFolder, "/tmp/Out Here", 0},
     {"join_folder_empty", "/joinfolder=", true, Kind::kJoinFolder, "", 0},
+    {"verify", "/VeRiFy", true, Kind::kVerify, "", 0},
+    {"verify_with_more_letters", "/verifynow", true, Kind::kVerify, "", 0},
     {"keyword_without_equals", "/bigfile", false, Kind::kBigFile, "", 0},
     {"keyword_without_slash", "split", false, Kind::kSplit, "", 0},
     {"misspelt", "/basesizes=3", false, Kind::kBaseSize, "", 0},
