@@ -260,6 +260,37 @@ TEST_F(OtherToolsJoin, WithPausesTheListBesideThePiecesIsUsed) {
   ExpectPiecesKept(4);
 }
 
+// The pieces before the list's medium were hashed with SHA-256, not the list's CRC-32: they
+// cannot be vouched for, but neither are they taken for wrong ones.
+TEST_F(OtherToolsJoin, WithPausesAListOfAnotherKindOnALaterMediumChecksThePiecesAfterIt) {
+  MakeSeries(kNumbered);
+  WriteSfv();
+  const std::string list = Path("pieces/movie.avi.sfv");
+  fs::rename(list, Path("away.sfv"));
+  convert.PieceSizes.assign(5, 0);
+  window.ExpectMessage(Answer::Yes, "1?");
+  window.ExpectMessage(Answer::Yes, "2?");
+  window.ExpectMessage(Answer::Yes, "3?", [&] { fs::rename(Path("away.sfv"), list); });
+  window.ExpectMessage(Answer::Yes, "4?");
+  ASSERT_EQ(JoinIt(0), kDone) << convert.LastFailureDetail();
+  EXPECT_FALSE(convert.JoinVerified);
+  EXPECT_TRUE(FilesEqual(big, target));
+
+  MakeSeries(kNumbered);
+  fs::remove(target);
+  WriteSfv(3);
+  fs::rename(list, Path("away.sfv"));
+  convert.PieceSizes.assign(5, 0);
+  window.ExpectMessage(Answer::Yes, "1?");
+  window.ExpectMessage(Answer::Yes, "2?", [&] { fs::rename(Path("away.sfv"), list); });
+  window.ExpectMessage(Answer::Yes, "3?");
+  const int32_t result = JoinIt(0);
+  EXPECT_EQ(result, kChecksumMismatch);
+  EXPECT_EQ(Message(result),
+            Text(kTextChecksumMismatch) + "\n" + Text(kTextWrongContent) + PieceAt(3));
+  ExpectPiecesKept(4);
+}
+
 // Slivver's own series looks only for its own manifest.
 TEST_F(OtherToolsJoin, SlivversOwnSeriesIgnoresOtherToolsLists) {
   big = WriteRandomFile("big.bin", 5000);
