@@ -72,7 +72,7 @@ int32_t Convert::Transfer(Request request, bool splitting) {
   JoinVerified = false;
   checkFinding_ = {};
   hashing_ = false;
-  manifest_.reset();
+  list_.reset();
   ManifestNotWritten = false;
   eraseRefused_ = false;
   StartHashers(request);

@@ -194,12 +194,17 @@ class Convert {
   // Closes piece j and compares its size on disk with the plan.
   Step CheckPiece(int32_t j);
 
-  // Checks of a join against the checksum list beside the pieces (join_checks.cpp).
+  // Checks of a join against the checksum list beside the pieces (join_checks.cpp): Slivver's
+  // manifest for its own series, another tool's checksum file for a series it split.
   // Before the target is opened: reads the list when it is there.
   Step StartChecks(const Request& request, bool pauses);
   // Reads the list when it is there and none is known yet; checks the count of the series,
   // the sizes when they are known (sizesKnown) and the pieces 1..joined already hashed.
   Step LookForManifest(const Request& request, int32_t joined, bool sizesKnown);
+  // Reads the checksum list that applies to the series into list_: nullopt when it was read or
+  // there is none, an exit when it cannot be used.
+  Step ReadJoinList(const Request& request);
+  Step ReadOtherToolsList(const Request& request);
   // Before piece j is read: it is there with the listed size.
   Step CheckPieceAgainstList(int32_t j);
   // After piece j was read: its hash.
@@ -288,7 +293,9 @@ class Convert {
   std::vector<JoinedPiece> joinedPieces_;
 
   // State of a join's checks.
-  std::optional<Manifest> manifest_;
+  std::optional<JoinList> list_;
+  DigestKind hashKind_ = DigestKind::kSha256;  // of hashes_
+  bool wholeFromStart_ = true;                 // the whole hash began with the first byte
   StreamHashes hashes_;
   std::vector<std::string> pieceDigests_;  // index j: piece j's, once read
   CheckFinding checkFinding_;

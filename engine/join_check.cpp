@@ -20,11 +20,39 @@ std::string FindingText(const CheckFinding& finding) {
   return {};
 }
 
-void StreamHashes::Start() {
+JoinList JoinListOf(const Manifest& manifest) {
+  JoinList list;
+  list.countsSeries = true;
+  list.whole = ListedFile{manifest.sha256, manifest.bigFileBytes};
+  for (const auto& [number, piece] : manifest.pieces) {
+    list.pieces[number] = {piece.sha256, piece.size};
+  }
+  return list;
+}
+
+JoinList JoinListOf(const CheckList& list, const std::vector<std::string>& pieceNames,
+                    const std::vector<std::string>& wholeNames) {
+  JoinList join;
+  join.kind = list.kind;
+  for (size_t i = 0; i < pieceNames.size(); ++i) {
+    const auto listed = list.files.find(pieceNames[i]);
+    if (listed == list.files.end()) continue;
+    join.pieces[static_cast<int64_t>(i) + 1] = {listed->second.digest, listed->second.size};
+  }
+  for (const std::string& name : wholeNames) {
+    const auto listed = list.files.find(name);
+    if (listed == list.files.end()) continue;
+    join.whole = ListedFile{listed->second.digest, listed->second.size};
+    break;
+  }
+  return join;
+}
+
+void StreamHashes::Start(DigestKind kind) {
   if (!piece_ || !whole_) {
     try {
-      piece_ = std::make_unique<BackgroundHasher>();
-      whole_ = std::make_unique<BackgroundHasher>();
+      piece_ = std::make_unique<BackgroundHasher>(kind);
+      whole_ = std::make_unique<BackgroundHasher>(kind);
     } catch (const std::system_error&) {
       piece_.reset();
       whole_.reset();
@@ -32,11 +60,11 @@ void StreamHashes::Start() {
   }
   threads_ = piece_ && whole_;
   if (threads_) {
-    piece_->Reset();
-    whole_->Reset();
+    piece_->Reset(kind);
+    whole_->Reset(kind);
   }
-  pieceHere_.Reset();
-  wholeHere_.Reset();
+  pieceHere_.Reset(kind);
+  wholeHere_.Reset(kind);
 }
 
 void StreamHashes::Submit(const unsigned char* data, size_t size) {

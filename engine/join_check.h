@@ -1,12 +1,19 @@
 #pragma once
-// What a join checks against its series' checksum manifest: the hashes of the bytes as they
-// pass, and what was found wrong.
+// What a join checks against its series' checksum list (Slivver's manifest, or the checksum
+// file another tool left beside its pieces): the hashes of the bytes as they pass, and what
+// was found wrong.
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "integrity/background_hasher.h"
-#include "integrity/sha256.h"
+#include "integrity/check_list.h"
+#include "integrity/digest.h"
+#include "integrity/manifest.h"
 
 enum class CheckKind { kNone, kWrongContent, kWrongSize, kMissing, kManifestUnusable };
 
@@ -19,13 +26,35 @@ struct CheckFinding {
 // when nothing was found.
 std::string FindingText(const CheckFinding& finding);
 
+struct ListedFile {
+  std::string digest;  // lower-case hex
+  int64_t size = -1;   // -1 when the list gives none
+};
+
+// A checksum list by piece number.
+struct JoinList {
+  DigestKind kind = DigestKind::kSha256;
+  std::map<int64_t, ListedFile> pieces;  // the pieces it lists, perhaps not all
+  std::optional<ListedFile> whole;       // the whole file, when it lists it
+  // Slivver's manifest lists every piece of its series: a file beyond its count is none.
+  bool countsSeries = false;
+  // The highest piece number listed, 0 when none.
+  int64_t Count() const { return pieces.empty() ? 0 : pieces.rbegin()->first; }
+};
+
+JoinList JoinListOf(const Manifest& manifest);
+// Another tool's list: pieceNames[j - 1] is piece j's bare name, wholeNames the names the
+// whole file may be listed under. Files of other names are no concern of the join.
+JoinList JoinListOf(const CheckList& list, const std::vector<std::string>& pieceNames,
+                    const std::vector<std::string>& wholeNames);
+
 // Hashes each piece and all pieces together as their bytes pass through the buffer, each on
 // a worker thread of its own while the slice is written; in the caller's thread when no
 // thread can start.
 class StreamHashes {
  public:
-  // Drops everything hashed so far.
-  void Start();
+  // Drops everything hashed so far and hashes with this kind from now on.
+  void Start(DigestKind kind = DigestKind::kSha256);
   // The bytes stay untouched until Wait returns.
   void Submit(const unsigned char* data, size_t size);
   void Wait();
@@ -36,7 +65,7 @@ class StreamHashes {
  private:
   std::unique_ptr<BackgroundHasher> piece_;
   std::unique_ptr<BackgroundHasher> whole_;
-  Sha256 pieceHere_;
-  Sha256 wholeHere_;
+  Digest pieceHere_;
+  Digest wholeHere_;
   bool threads_ = false;
 };

@@ -1,14 +1,30 @@
-// A join checked against the checksum list beside its pieces: the list's count is the
-// series' count, every piece must be there with its listed size and hash, and so must the
-// whole file. Nothing is deleted unless all of that holds.
+// A join checked against the checksum list beside its pieces. Slivver's own manifest gives the
+// series' count, and every piece must be there with its listed size and hash, and so must the
+// whole file. Another tool's checksum file (a .crc, .sfv, .sha256, .md5, SHA256SUMS or
+// MD5SUMS) is held to whatever it lists: the pieces it names and the whole file when it names
+// it. Nothing is deleted unless all of that holds.
 #include <algorithm>
 
 #include "common/numbers.h"
 #include "engine/convert.h"
+#include "integrity/check_list_finder.h"
 #include "integrity/manifest.h"
 #include "naming/manifest_name.h"
 #include "naming/naming.h"
 #include "platform/files.h"
+#include "platform/listing.h"
+
+namespace {
+
+// The name the whole file carries in the series' own naming: the numbered pieces' base, or
+// the letters' prefix without its dot ("movie.avi." for movie.avi.aa).
+std::string SeriesFileName(const std::string& pieceBasePath, SeriesKind kind) {
+  std::string name = FileNamePart(pieceBasePath);
+  if (kind == SeriesKind::kLetters && !name.empty() && name.back() == '.') name.pop_back();
+  return name;
+}
+
+}  // namespace
 
 Convert::Exit Convert::CheckFailed(CheckKind kind, const std::string& path) {
   checkFinding_ = {kind, path};
@@ -18,19 +34,21 @@ Convert::Exit Convert::CheckFailed(CheckKind kind, const std::string& path) {
 }
 
 Convert::Step Convert::StartChecks(const Request& request, bool pauses) {
-  manifest_.reset();
+  list_.reset();
   checkFinding_ = {};
   allHashed_ = true;
+  wholeFromStart_ = true;
+  hashKind_ = DigestKind::kSha256;
   pieceDigests_.assign(static_cast<size_t>(std::max(PieceCount, 0)) + 1, std::string());
   // With pauses the list may come only with a later medium, so every piece is hashed.
   hashing_ = pauses;
   if (Step step = LookForManifest(request, 0, !pauses)) return step;
-  if (hashing_) hashes_.Start();
+  if (hashing_) hashes_.Start(hashKind_);
   return std::nullopt;
 }
 
-Convert::Step Convert::LookForManifest(const Request& request, int32_t joined, bool sizesKnown) {
-  if (manifest_) return std::nullopt;
+Convert::Step Convert::ReadJoinList(const Request& request) {
+  if (request.form.kind != SeriesKind::kSlivver) return ReadOtherToolsList(request);
   const std::string path = ManifestPath(PieceBasePath, request.ending);
   if (!platform::StampOf(path)) return std::nullopt;
   ManifestReading reading = ReadManifestFile(path, request.ending);
@@ -39,48 +57,99 @@ Convert::Step Convert::LookForManifest(const Request& request, int32_t joined, b
     return CheckFailed(CheckKind::kManifestUnusable,
                        reading.line > 0 ? path + ":" + NumberText(reading.line) : path);
   }
-  manifest_ = std::move(reading.manifest);
-  const int64_t count = manifest_->PieceCount();
+  list_ = JoinListOf(reading.manifest);
+  return std::nullopt;
+}
+
+Convert::Step Convert::ReadOtherToolsList(const Request& request) {
+  // The names of the pieces on disk, and of as many after them as a list could name.
+  std::vector<std::string> pieceNames;
+  const int64_t room = std::max<int64_t>(PieceCount, 0) + 4096;
+  for (int64_t j = 1; j <= room; ++j) {
+    const std::string path = PiecePath(request, j);
+    if (path.empty()) break;
+    pieceNames.push_back(FileNamePart(path));
+  }
+  std::vector<std::string> wholeNames{SeriesFileName(PieceBasePath, request.form.kind)};
+  const std::string placed = FileNamePart(BigFilePath);
+  if (placed != wholeNames.front()) wholeNames.push_back(placed);
+  std::optional<FoundCheckList> found =
+      FindCheckList(platform::FolderOf(PieceBasePath), wholeNames, pieceNames);
+  if (!found) return std::nullopt;
+  const CheckListReading& reading = found->reading;
+  const std::string& path = found->place.path;
+  if (reading.error != CheckListError::kNone) {
+    return CheckFailed(CheckKind::kManifestUnusable,
+                       reading.line > 0 ? path + ":" + NumberText(reading.line) : path);
+  }
+  JoinList list = JoinListOf(reading.list, pieceNames, wholeNames);
+  // Named after the file but about other files: it protects nothing of this series.
+  if (list.pieces.empty() && !list.whole) return CheckFailed(CheckKind::kManifestUnusable, path);
+  list_ = std::move(list);
+  return std::nullopt;
+}
+
+Convert::Step Convert::LookForManifest(const Request& request, int32_t joined, bool sizesKnown) {
+  if (list_) return std::nullopt;
+  if (Step step = ReadJoinList(request)) return step;
+  if (!list_) return std::nullopt;
+  const int64_t count = list_->Count();
   // A file beyond the listed count is no part of the series (a leftover of an older split).
-  if (PieceCount > count && joined <= count) {
+  if (list_->countsSeries && PieceCount > count && joined <= count) {
     PieceCount = static_cast<int32_t>(count);
     PieceSizes.resize(static_cast<size_t>(PieceCount) + 1);
   }
   // A gap ends the series on disk before its end: the first number missing is named.
   if (PieceCount < count) {
-    return CheckFailed(CheckKind::kMissing,
-                       PiecePath(request, PieceCount + 1));
+    return CheckFailed(CheckKind::kMissing, PiecePath(request, PieceCount + 1));
   }
   if (sizesKnown) {
-    for (int32_t j = 1; j <= PieceCount; ++j) {
-      if (PieceSizes[static_cast<size_t>(j)] != manifest_->pieces.at(j).size) {
+    for (const auto& [j, listed] : list_->pieces) {
+      if (listed.size >= 0 && PieceSizes[static_cast<size_t>(j)] != listed.size) {
         return CheckFailed(CheckKind::kWrongSize, PiecePath(request, j));
       }
     }
+    if (list_->whole && list_->whole->size >= 0 && SumOfPieces(PieceCount) != list_->whole->size) {
+      return CheckFailed(CheckKind::kWrongSize, BigFilePath);
+    }
+  }
+  // The hashes so far are of another kind than the list's: those of the pieces already read,
+  // and the whole file's, can no longer be checked.
+  if (hashing_ && list_->kind != hashKind_) {
+    if (joined > 0) {
+      allHashed_ = false;
+      wholeFromStart_ = false;
+    }
+    std::fill(pieceDigests_.begin(), pieceDigests_.end(), std::string());
   }
   // Found only with a later medium: the pieces read before it are checked now.
   for (int32_t j = 1; j <= joined && j <= count; ++j) {
+    const auto listed = list_->pieces.find(j);
+    if (listed == list_->pieces.end()) continue;
     const std::string piece = PiecePath(request, j);
-    if (PieceSizes[static_cast<size_t>(j)] != manifest_->pieces.at(j).size) {
+    if (listed->second.size >= 0 && PieceSizes[static_cast<size_t>(j)] != listed->second.size) {
       return CheckFailed(CheckKind::kWrongSize, piece);
     }
     const std::string& digest = pieceDigests_[static_cast<size_t>(j)];
-    if (!digest.empty() && digest != manifest_->pieces.at(j).sha256) {
+    if (!digest.empty() && digest != listed->second.digest) {
       return CheckFailed(CheckKind::kWrongContent, piece);
     }
   }
-  if (!hashing_) {
+  if (!hashing_ || list_->kind != hashKind_) {
     hashing_ = true;
-    hashes_.Start();
+    hashKind_ = list_->kind;
+    hashes_.Start(hashKind_);
   }
   return std::nullopt;
 }
 
 Convert::Step Convert::CheckPieceAgainstList(int32_t j) {
-  if (!manifest_) return std::nullopt;
+  if (!list_) return std::nullopt;
+  const auto listed = list_->pieces.find(j);
+  if (listed == list_->pieces.end()) return std::nullopt;
   const int64_t size = FileSize(CurrentPiecePath);
   if (size < 0) return CheckFailed(CheckKind::kMissing, CurrentPiecePath);
-  if (size != manifest_->pieces.at(j).size) {
+  if (listed->second.size >= 0 && size != listed->second.size) {
     return CheckFailed(CheckKind::kWrongSize, CurrentPiecePath);
   }
   return std::nullopt;
@@ -93,20 +162,31 @@ Convert::Step Convert::CheckPieceHash(int32_t j) {
   if (static_cast<size_t>(j) >= pieceDigests_.size())
     pieceDigests_.resize(static_cast<size_t>(j) + 1);
   pieceDigests_[static_cast<size_t>(j)] = digest;
-  if (!manifest_ || digest.empty()) return std::nullopt;
-  if (digest != manifest_->pieces.at(j).sha256) {
+  if (!list_ || digest.empty()) return std::nullopt;
+  const auto listed = list_->pieces.find(j);
+  if (listed != list_->pieces.end() && digest != listed->second.digest) {
     return CheckFailed(CheckKind::kWrongContent, CurrentPiecePath);
   }
   return std::nullopt;
 }
 
 Convert::Step Convert::CheckWholeHash() {
-  if (!manifest_) return std::nullopt;
+  if (!list_) return std::nullopt;
   const std::string digest = hashes_.FinishWhole();
-  if (digest.empty()) allHashed_ = false;
-  if (!digest.empty() && digest != manifest_->sha256) {
-    return CheckFailed(CheckKind::kWrongContent, BigFilePath);
+  // Every byte is vouched for by the whole file's entry, or else by one entry per piece.
+  bool covered = true;
+  if (list_->whole) {
+    if (list_->whole->size >= 0 && SumOfPieces(PieceCount) != list_->whole->size) {
+      return CheckFailed(CheckKind::kWrongSize, BigFilePath);
+    }
+    if (digest.empty() || !wholeFromStart_) {
+      allHashed_ = false;
+    } else if (digest != list_->whole->digest) {
+      return CheckFailed(CheckKind::kWrongContent, BigFilePath);
+    }
+  } else {
+    for (int32_t j = 1; j <= PieceCount; ++j) covered = covered && list_->pieces.count(j) > 0;
   }
-  JoinVerified = allHashed_;
+  JoinVerified = allHashed_ && covered;
   return std::nullopt;
 }

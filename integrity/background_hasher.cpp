@@ -1,6 +1,6 @@
 #include "integrity/background_hasher.h"
 
-BackgroundHasher::BackgroundHasher() : worker_([this] { Work(); }) {}
+BackgroundHasher::BackgroundHasher(DigestKind kind) : digest_(kind), worker_([this] { Work(); }) {}
 
 BackgroundHasher::~BackgroundHasher() {
   {
@@ -35,13 +35,19 @@ void BackgroundHasher::Wait() {
 std::string BackgroundHasher::Finish() {
   std::unique_lock lock(mutex_);
   WaitLocked(lock);
-  return sha_.Finish();
+  return digest_.Finish();
 }
 
 void BackgroundHasher::Reset() {
   std::unique_lock lock(mutex_);
   WaitLocked(lock);
-  sha_.Reset();
+  digest_.Reset();
+}
+
+void BackgroundHasher::Reset(DigestKind kind) {
+  std::unique_lock lock(mutex_);
+  WaitLocked(lock);
+  digest_.Reset(kind);
 }
 
 void BackgroundHasher::Work() {
@@ -53,7 +59,7 @@ void BackgroundHasher::Work() {
     const unsigned char* data = data_;
     const size_t size = size_;
     lock.unlock();
-    sha_.Update(data, size);
+    digest_.Update(data, size);
     lock.lock();
     pending_ = false;
     data_ = nullptr;

@@ -1,18 +1,19 @@
 #pragma once
-// A SHA-256 that runs on a worker thread of its own, so the transfer can go on copying while
-// a slice is hashed: one hasher for the piece being written (Finish per piece) and one for the
-// whole file, each on its own core.
+// A digest (SHA-256 unless told otherwise) that runs on a worker thread of its own, so the
+// transfer can go on copying while a slice is hashed: one hasher for the piece being written
+// (Finish per piece) and one for the whole file, each on its own core.
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
 #include <string>
 #include <thread>
 
-#include "integrity/sha256.h"
+#include "integrity/digest.h"
 
 class BackgroundHasher {
  public:
-  BackgroundHasher();   // starts the worker; throws std::system_error when no thread can start
+  // Starts the worker; throws std::system_error when no thread can start.
+  explicit BackgroundHasher(DigestKind kind = DigestKind::kSha256);
   ~BackgroundHasher();  // lets the worker finish the slice it holds, then ends it
   BackgroundHasher(const BackgroundHasher&) = delete;
   BackgroundHasher& operator=(const BackgroundHasher&) = delete;
@@ -23,17 +24,19 @@ class BackgroundHasher {
   // Blocks until the worker holds no slice; the buffer may be reused afterwards.
   void Wait();
   // The digest of every slice submitted since the start or the last Finish/Reset (see
-  // Sha256::Finish: empty when libcrypto failed); the hasher then starts again.
+  // Digest::Finish: empty when libcrypto failed); the hasher then starts again.
   std::string Finish();
   // Drops what was submitted so far.
   void Reset();
+  // Drops what was submitted so far and goes on with another kind.
+  void Reset(DigestKind kind);
 
  private:
   void Work();
   // Waits for the worker with the lock held.
   void WaitLocked(std::unique_lock<std::mutex>& lock);
 
-  Sha256 sha_;  // touched by the worker only while a slice is pending, else by the owner
+  Digest digest_;  // touched by the worker only while a slice is pending, else by the owner
   std::mutex mutex_;
   std::condition_variable changed_;
   const unsigned char* data_ = nullptr;

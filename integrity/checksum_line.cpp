@@ -61,7 +61,11 @@ std::string ChecksumLine(std::string_view sha256, std::string_view name) {
 }
 
 std::optional<std::string> ParseSha256Hex(std::string_view text) {
-  if (text.size() != kHexDigits) return std::nullopt;
+  return ParseHexDigits(text, kHexDigits);
+}
+
+std::optional<std::string> ParseHexDigits(std::string_view text, size_t count) {
+  if (text.size() != count || count == 0) return std::nullopt;
   std::string hex(text);
   for (char& c : hex) {
     if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
@@ -70,16 +74,16 @@ std::optional<std::string> ParseSha256Hex(std::string_view text) {
   return hex;
 }
 
-std::optional<ChecksumEntry> ParseChecksumLine(std::string_view line) {
+std::optional<ChecksumEntry> ParseChecksumLine(std::string_view line, size_t hexDigits) {
   const bool escaped = !line.empty() && line.front() == '\\';
   if (escaped) line.remove_prefix(1);
-  if (line.size() < kHexDigits + 3) return std::nullopt;
-  auto hex = ParseSha256Hex(line.substr(0, kHexDigits));
-  if (!hex || line[kHexDigits] != ' ' ||
-      (line[kHexDigits + 1] != ' ' && line[kHexDigits + 1] != '*')) {
+  if (line.size() < hexDigits + 3) return std::nullopt;
+  auto hex = ParseHexDigits(line.substr(0, hexDigits), hexDigits);
+  if (!hex || line[hexDigits] != ' ' ||
+      (line[hexDigits + 1] != ' ' && line[hexDigits + 1] != '*')) {
     return std::nullopt;
   }
-  const std::string_view rawName = line.substr(kHexDigits + 2);
+  const std::string_view rawName = line.substr(hexDigits + 2);
   std::optional<std::string> name =
       escaped ? UnescapeChecksumName(rawName) : std::optional<std::string>(rawName);
   if (!name || name->empty()) return std::nullopt;

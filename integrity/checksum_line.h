@@ -18,13 +18,16 @@ std::optional<std::string> UnescapeChecksumName(std::string_view escaped);
 std::string ChecksumLine(std::string_view sha256, std::string_view name);
 
 struct ChecksumEntry {
-  std::string sha256;  // lower-case
+  std::string sha256;  // lower-case (the digest, of whatever kind was asked for)
   std::string name;    // unescaped
 };
 // Reads one line (without its line end). The digest may be in either case; a '*' in place of
 // the second blank (GNU's binary mark) is accepted as sha256sum accepts it. Nothing when the
 // line is not of this form or the name is empty.
-std::optional<ChecksumEntry> ParseChecksumLine(std::string_view line);
+// The digest has hexDigits digits: 64 for sha256sum, 32 for md5sum.
+std::optional<ChecksumEntry> ParseChecksumLine(std::string_view line, size_t hexDigits = 64);
 
 // Lower-cased 64 hex digits; nothing when text is anything else.
 std::optional<std::string> ParseSha256Hex(std::string_view text);
+// Lower-cased hex digits, exactly count of them; nothing when text is anything else.
+std::optional<std::string> ParseHexDigits(std::string_view text, size_t count);

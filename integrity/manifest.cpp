@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "integrity/checksum_line.h"
+#include "integrity/text_file.h"
 #include "naming/naming.h"
 
 namespace {
@@ -224,32 +225,14 @@ int WriteManifestFile(const std::string& path, std::string_view text,
 }
 
 ManifestReading ReadManifestFile(const std::string& path, std::string_view ending) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return Fault(ManifestError::kUnreadable);
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return Fault(ManifestError::kUnreadable);
-  }
-  if (info.st_size > kLargestManifest) {
-    ::close(fd);
-    return Fault(ManifestError::kTooLarge);
-  }
   std::string text;
-  char buffer[65536];
-  bool ok = true;
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) ok = false;
-    if (got <= 0) break;
-    text.append(buffer, static_cast<size_t>(got));
-    if (static_cast<int64_t>(text.size()) > kLargestManifest) {
-      ::close(fd);
+  switch (ReadTextFile(path, kLargestManifest, text)) {
+    case TextFileResult::kUnreadable:
+      return Fault(ManifestError::kUnreadable);
+    case TextFileResult::kTooLarge:
       return Fault(ManifestError::kTooLarge);
-    }
+    case TextFileResult::kRead:
+      break;
   }
-  ::close(fd);
-  if (!ok) return Fault(ManifestError::kUnreadable);
   return ParseManifest(text, ending);
 }

@@ -1,0 +1,211 @@
+#include "integrity/check_list.h"
+
+#include <limits>
+#include <optional>
+
+#include "integrity/checksum_line.h"
+#include "integrity/text_file.h"
+
+namespace {
+
+// Far above any real checksum list of a series.
+constexpr int64_t kLargestList = int64_t{1} << 30;
+
+constexpr std::string_view kBlanks = " \t";
+
+std::string_view Trimmed(std::string_view text) {
+  const size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  const size_t last = text.find_last_not_of(kBlanks);
+  return text.substr(first, last - first + 1);
+}
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+// Calls take(line, number) for every line, without its line end; stops at the first false.
+template <typename Take>
+void ForEachLine(std::string_view text, Take take) {
+  int64_t number = 0;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!take(line, number)) return;
+  }
+}
+
+CheckListReading Fault(CheckListReading reading, CheckListError error, int64_t line = 0) {
+  reading.error = error;
+  reading.line = line;
+  return reading;
+}
+
+// Adds a file; false when the name is there already with another digest.
+bool Add(CheckList& list, const std::string& name, CheckListEntry entry) {
+  const auto [at, added] = list.files.emplace(name, entry);
+  return added || at->second.digest == entry.digest;
+}
+
+// Decimal digits that fit a signed 64-bit number.
+std::optional<int64_t> ParseSize(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  int64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const int digit = c - '0';
+    if (value > (std::numeric_limits<int64_t>::max() - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+// A name as listed, without a leading "./" (what "sha256sum ./x" writes).
+std::string ListedName(std::string_view name) {
+  if (name.substr(0, 2) == "./") name.remove_prefix(2);
+  return std::string(name);
+}
+
+}  // namespace
+
+DigestKind DigestKindOf(CheckListFormat format) {
+  switch (format) {
+    case CheckListFormat::kCrc:
+    case CheckListFormat::kSfv:
+      return DigestKind::kCrc32;
+    case CheckListFormat::kMd5:
+      return DigestKind::kMd5;
+    case CheckListFormat::kSha256:
+      break;
+  }
+  return DigestKind::kSha256;
+}
+
+CheckListReading ParseCrcFile(std::string_view text) {
+  CheckListReading reading;
+  reading.list.kind = DigestKind::kCrc32;
+  std::optional<std::string> name;
+  std::optional<std::string> crc;
+  std::optional<int64_t> size;
+  ForEachLine(text, [&](std::string_view line, int64_t number) {
+    line = Trimmed(line);
+    if (line.empty() || (line.front() == '[' && line.back() == ']')) return true;
+    const size_t equals = line.find('=');
+    if (equals == std::string_view::npos) {
+      reading = Fault(std::move(reading), CheckListError::kLine, number);
+      return false;
+    }
+    const std::string key = Lower(Trimmed(line.substr(0, equals)));
+    const std::string_view value = Trimmed(line.substr(equals + 1));
+    bool good = true;
+    if (key == "filename") {
+      good = !name && !value.empty();
+      if (good) name = ListedName(value);
+    } else if (key == "size") {
+      const auto bytes = ParseSize(value);
+      good = !size && bytes.has_value();
+      if (good) size = bytes;
+    } else if (key == "crc32") {
+      // Written with 8 digits; fewer are read as the same number.
+      const auto hex =
+          value.size() <= 8 && !value.empty()
+              ? ParseHexDigits(std::string(8 - value.size(), '0') + std::string(value), 8)
+              : std::nullopt;
+      good = !crc && hex.has_value();
+      if (good) crc = hex;
+    }
+    // Keys of no concern to the check (a date, a comment) are passed over.
+    if (!good) reading = Fault(std::move(reading), CheckListError::kLine, number);
+    return good;
+  });
+  if (reading.error != CheckListError::kNone) return reading;
+  if (!name && !crc && !size) return Fault(std::move(reading), CheckListError::kEmpty);
+  if (!name || !crc) return Fault(std::move(reading), CheckListError::kMissingKey);
+  reading.list.files[*name] = {*crc, size.value_or(-1)};
+  return reading;
+}
+
+CheckListReading ParseSfv(std::string_view text) {
+  CheckListReading reading;
+  reading.list.kind = DigestKind::kCrc32;
+  ForEachLine(text, [&](std::string_view line, int64_t number) {
+    if (Trimmed(line).empty() || line.front() == ';') return true;
+    line = line.substr(0, line.find_last_not_of(kBlanks) + 1);
+    const size_t blank = line.find_last_of(kBlanks);
+    const auto hex =
+        blank == std::string_view::npos ? std::nullopt : ParseHexDigits(line.substr(blank + 1), 8);
+    const std::string_view name = blank == std::string_view::npos
+                                      ? std::string_view()
+                                      : line.substr(0, line.find_last_not_of(kBlanks, blank) + 1);
+    if (!hex || Trimmed(name).empty()) {
+      reading = Fault(std::move(reading), CheckListError::kLine, number);
+      return false;
+    }
+    if (!Add(reading.list, ListedName(name), {*hex, -1})) {
+      reading = Fault(std::move(reading), CheckListError::kConflict, number);
+      return false;
+    }
+    return true;
+  });
+  if (reading.error == CheckListError::kNone && reading.list.files.empty()) {
+    return Fault(std::move(reading), CheckListError::kEmpty);
+  }
+  return reading;
+}
+
+CheckListReading ParseCoreutilsList(std::string_view text, DigestKind kind, bool skipMalformed) {
+  CheckListReading reading;
+  reading.list.kind = kind;
+  ForEachLine(text, [&](std::string_view line, int64_t number) {
+    if (Trimmed(line).empty() || line.front() == '#') return true;
+    const auto entry = ParseChecksumLine(line, HexDigitsOf(kind));
+    if (!entry) {
+      if (skipMalformed) return true;
+      reading = Fault(std::move(reading), CheckListError::kLine, number);
+      return false;
+    }
+    if (!Add(reading.list, ListedName(entry->name), {entry->sha256, -1})) {
+      reading = Fault(std::move(reading), CheckListError::kConflict, number);
+      return false;
+    }
+    return true;
+  });
+  if (reading.error == CheckListError::kNone && reading.list.files.empty()) {
+    return Fault(std::move(reading), CheckListError::kEmpty);
+  }
+  return reading;
+}
+
+CheckListReading ReadCheckListFile(const std::string& path, CheckListFormat format,
+                                   bool skipMalformed) {
+  std::string text;
+  CheckListReading reading;
+  reading.list.kind = DigestKindOf(format);
+  switch (ReadTextFile(path, kLargestList, text)) {
+    case TextFileResult::kUnreadable:
+      return Fault(std::move(reading), CheckListError::kUnreadable);
+    case TextFileResult::kTooLarge:
+      return Fault(std::move(reading), CheckListError::kTooLarge);
+    case TextFileResult::kRead:
+      break;
+  }
+  switch (format) {
+    case CheckListFormat::kCrc:
+      return ParseCrcFile(text);
+    case CheckListFormat::kSfv:
+      return ParseSfv(text);
+    case CheckListFormat::kSha256:
+    case CheckListFormat::kMd5:
+      break;
+  }
+  return ParseCoreutilsList(text, DigestKindOf(format), skipMalformed);
+}
