@@ -417,6 +417,7 @@ TMain::State TMain::CurrentState() const {
       .PiecesOnRemovable = PiecesOnRemovable,
       .SelectedFiles = SelectedFiles,
       .SelectedFileSizes = SelectedFileSizes,
+      .SelectedForms = SelectedForms,
       .SplitBases = SplitBases,
       .SplitCounts = SplitCounts,
       .Range = Range,

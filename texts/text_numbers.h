@@ -226,6 +226,13 @@ inline constexpr int kTextRestoredVerified = 271;   // "The file(s) are restored
 // Unattended joins and checks.
 inline constexpr int kTextNoSeriesSelected = 272;   // "No series of smaller files is selected ..."
 
+// Series that other tools wrote.
+inline constexpr int kTextReadyToRestoreNumbered = 290;  // "Ready to restore the smaller ..."
+inline constexpr int kTextReadyToRestoreLettered = 291;  // "Ready to restore the smaller ..."
+inline constexpr int kTextArchiveVolume = 292;      // "This is a volume of a multi-volume ..."
+inline constexpr int kTextOtherPiecesFilter = 293;  // "Pieces of other programs (*.001, *aa)|..."
+inline constexpr int kTextMultiVolumeArchive = 294;  // "Multi-volume archive"
+
 // The buttons of message boxes.
 inline constexpr int kTextYesButton = 300;     // "&Yes"
 inline constexpr int kTextNoButton = 301;      // "&No"
