@@ -21,17 +21,16 @@ struct GnuSeries {
 };
 
 const GnuSeries kGnuSeries[] = {
-    {"NumberedFromZero", "-d -a 3 -b 1000", 10500, "movie.avi.", "movie.avi.000",
-     "movie.avi.000", "movie.avi"},
+    {"NumberedFromZero", "-d -a 3 -b 1000", 10500, "movie.avi.", "movie.avi.000", "movie.avi.000",
+     "movie.avi"},
     // A middle piece counts the series from its first.
-    {"NumberedFromOne", "-a 3 --numeric-suffixes=1 -b 1000", 10500, "movie.avi.",
-     "movie.avi.001", "movie.avi.005", "movie.avi"},
+    {"NumberedFromOne", "-a 3 --numeric-suffixes=1 -b 1000", 10500, "movie.avi.", "movie.avi.001",
+     "movie.avi.005", "movie.avi"},
     // 700 pieces: past "yz" GNU split widens the suffix to "zaaa".
     {"LettersWidening", "-b 1", 700, "", "xaa", "xzaab", "x"},
     // 676 pieces of a fixed width, the last one "zz".
     {"LettersFixedWidth", "-a 2 -b 1", 676, "", "xaa", "xzz", "x"},
-    {"LettersWithAPrefix", "-b 1000", 3500, "song.ogg.", "song.ogg.aa", "song.ogg.aa",
-     "song.ogg"},
+    {"LettersWithAPrefix", "-b 1000", 3500, "song.ogg.", "song.ogg.aa", "song.ogg.aa", "song.ogg"},
 };
 
 class CliOtherSeriesTest : public CliTest {};
@@ -43,8 +42,7 @@ TEST_P(CliGnuSeriesTest, RestoresByteExact) {
   const GnuSeries& c = GetParam();
   WriteSettings({4096}, 0);
   const std::string original = ReadWholeFile(WriteRandomFile("original.bin", c.bytes));
-  ASSERT_EQ(RunShell("cd '" + Dir() + "' && split " + c.options + " original.bin " + c.prefix),
-            0);
+  ASSERT_EQ(RunShell("cd '" + Dir() + "' && split " + c.options + " original.bin " + c.prefix), 0);
   ASSERT_TRUE(std::filesystem::exists(Path(c.firstPiece)));
   ASSERT_TRUE(std::filesystem::exists(Path(c.picked)));
   ASSERT_FALSE(std::filesystem::exists(Path(c.target)));
