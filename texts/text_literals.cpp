@@ -256,7 +256,7 @@ constexpr TextPair kLiteralTexts[] = {
     {290, "Ready to restore the smaller files numbered by another program (.001, .002, ...)!",
      "Klart att återskapa de mindre filerna numrerade av ett annat program (.001, .002, ...)!"},
     {291, "Ready to restore the smaller files lettered by GNU split (aa, ab, ...)!",
-     "Klart att återskapa de mindre filerna bokstaverade av GNU split (aa, ab, ...)!"},
+     "Klart att återskapa de mindre filerna med bokstäver från GNU split (aa, ab, ...)!"},
     {292,
      "This is a volume of a multi-volume archive, not a piece of a plain split. Joining its "
      "volumes end to end would ruin the archive, so nothing is restored. Open the archive with "
