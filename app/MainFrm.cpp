@@ -418,6 +418,7 @@ TMain::State TMain::CurrentState() const {
       .PiecesOnRemovable = PiecesOnRemovable,
       .SelectedFiles = SelectedFiles,
       .SelectedFileSizes = SelectedFileSizes,
+      .SelectedForms = SelectedForms,
       .SplitBases = SplitBases,
       .SplitCounts = SplitCounts,
       .Range = Range,

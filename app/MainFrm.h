@@ -176,6 +176,7 @@ class TMain : public QMainWindow, public TransferWindow {
     bool PiecesOnRemovable;
     std::vector<std::string> SelectedFiles;
     std::vector<int64_t> SelectedFileSizes;
+    std::vector<SeriesForm> SelectedForms;
     std::vector<std::string> SplitBases;
     std::vector<int32_t> SplitCounts;
     TransferRange Range;
@@ -333,15 +334,20 @@ class TMain : public QMainWindow, public TransferWindow {
   void EnableSelfUnitCommands(bool on);
   // The first selected file becomes the big file on display, whole, and is planned.
   void PrepareFirstSelectedFile();
-  // Lists the series of the pieces named base + ending + n and counts its pieces and bytes:
-  // on media that pause before every piece the user gives the number (asked when
-  // askDiskCount, else the number given before serves), otherwise the files on disk tell.
-  // The big file goes into SplitPath. False when the first piece is missing (reported).
-  bool ListSeries(const std::string& base, bool askDiskCount);
+  // Lists the series of the pieces named in the form from base (base + ending + n for
+  // Slivver's own) and counts its pieces and bytes: on media that pause before every piece
+  // the user gives the number (asked when askDiskCount, else the number given before serves),
+  // otherwise the files on disk tell. The big file goes into SplitPath. False when the first
+  // piece is missing (reported).
+  bool ListSeries(const std::string& base, const SeriesForm& form, bool askDiskCount);
+  // The form of the selected series i; Slivver's own for a big file.
+  SeriesForm SelectedForm(size_t i) const;
+  // Says that the file is a volume of a multi-volume archive, which is not joined.
+  void RefuseArchiveVolume(const std::string& path);
   // Adds the files that one "/bigfile=" or "/smallfiles=" action names to the selection; the
-  // first entry of the selection is set up for splitting or its series found. False when the
-  // action names no file.
-  bool SelectNamedFiles(const CommandAction& action, bool& bigFileFirst);
+  // first entry of the selection is set up for splitting or its series found.
+  enum class NamedFiles { kSelected, kNothing, kArchive };
+  NamedFiles SelectNamedFiles(const CommandAction& action, bool& bigFileFirst);
   // False, reported, when the selection holds anything but first pieces of series.
   bool SeriesSelectedForCommandLine();
   void RunJoinFromCommandLine(const std::string& joinFolder);
@@ -397,6 +403,11 @@ class TMain : public QMainWindow, public TransferWindow {
   std::string SelfUnitFilePath;
   std::array<std::string, ::OptionKeywords.size()> OptionKeywords;
   std::vector<std::string> SelectedFiles;
+  // In step with SelectedFiles for a join: how each series' pieces are named (Slivver's own,
+  // or another tool's, whose entry in SelectedFiles is then its first piece).
+  std::vector<SeriesForm> SelectedForms;
+  // The form of the series on display, for its label and the big file's place dialog.
+  SeriesForm shownForm_;
   std::vector<std::string> SplitBases;
   std::vector<int64_t> SelectedFileSizes;
   std::vector<int32_t> SplitCounts;

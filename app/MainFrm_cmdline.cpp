@@ -13,44 +13,57 @@
 
 // Runs after the window and all seven dialogs exist, so every question that the selection or
 // the split may ask can be asked.
-bool TMain::SelectNamedFiles(const CommandAction& action, bool& bigFileFirst) {
+TMain::NamedFiles TMain::SelectNamedFiles(const CommandAction& action, bool& bigFileFirst) {
   const bool first = SelectedFiles.empty();
   if (action.kind == CommandKind::kBigFile) {
     const FileSelection found = MatchingFiles(action.value);
-    if (found.SelectedFiles.empty()) return false;
+    if (found.SelectedFiles.empty()) return NamedFiles::kNothing;
     SelectedFiles.insert(SelectedFiles.end(), found.SelectedFiles.begin(),
                          found.SelectedFiles.end());
     SelectedFileSizes.insert(SelectedFileSizes.end(), found.SelectedFileSizes.begin(),
                              found.SelectedFileSizes.end());
+    // Kept in step with SelectedFiles, so a series added after them keeps its own form.
+    SelectedForms.resize(SelectedFiles.size());
     // Later names only add to the list: what the first entry set up stays set up.
     if (first) {
       bigFileFirst = true;
       PrepareFirstSelectedFile();
     }
-    return true;
+    return NamedFiles::kSelected;
   }
   // A series' checksum list names the series as well as its first piece does.
   const std::string pattern = IsManifestName(action.value, AddedFileType)
                                   ? FirstPieceOfManifest(action.value, AddedFileType)
                                   : action.value;
-  const std::vector<std::string> pieces = MatchingFirstPieces(pattern, AddedFileType);
-  if (pieces.empty()) return false;
-  for (const std::string& piece : pieces) {
-    SelectedFiles.push_back(piece);
+  const SeriesSelection series = MatchingSeries(pattern, AddedFileType);
+  if (!series.archiveVolume.empty()) {
+    RefuseArchiveVolume(series.archiveVolume);
+    return NamedFiles::kArchive;
+  }
+  if (series.SelectedFiles.empty()) return NamedFiles::kNothing;
+  SelectedForms.resize(SelectedFiles.size());
+  for (size_t i = 0; i < series.SelectedFiles.size(); ++i) {
+    SelectedFiles.push_back(series.SelectedFiles[i]);
+    SelectedForms.push_back(series.SelectedForms[i]);
     // Kept parallel to SelectedFiles, so a split over a mixed selection never reads past the
     // sizes.
-    SelectedFileSizes.push_back(platform::FileSize(piece));
+    SelectedFileSizes.push_back(platform::FileSize(series.SelectedFiles[i]));
   }
   // Taking a big file set up before for a piece would lose where its pieces go.
   if (first) DiscoverSeries();
-  return true;
+  return NamedFiles::kSelected;
 }
 
 bool TMain::SeriesSelectedForCommandLine() {
   // Only first pieces name a series: a big file selected instead has none to join or check.
-  const bool allFirstPieces = std::all_of(
-      SelectedFiles.begin(), SelectedFiles.end(),
-      [this](const std::string& path) { return EndsWithFirstPiece(path, AddedFileType); });
+  bool allFirstPieces = true;
+  for (size_t i = 0; i < SelectedFiles.size(); ++i) {
+    // Another tool's series is selected by its first piece, whatever its name.
+    const bool otherSeries = SelectedForm(i).kind != SeriesKind::kSlivver;
+    if (!otherSeries && !EndsWithFirstPiece(SelectedFiles[i], AddedFileType)) {
+      allFirstPieces = false;
+    }
+  }
   if (!SelectedFiles.empty() && allFirstPieces) return true;
   prompts_.MessageBox(Text(kTextNoSeriesSelected), Text(kTextAbnormalTermination), Buttons::Ok,
                       Icon::Stop);
@@ -82,6 +95,7 @@ void TMain::ProcessCommandLine(const std::vector<std::string>& parameters) {
   std::vector<CommandKind> runs;
   SelectedFiles.clear();
   SelectedFileSizes.clear();
+  SelectedForms.clear();
   // Whether the first entry was set up as a big file, so a base size row chosen later can
   // plan it again; a discovered series keeps the sizes found on disk.
   bool bigFileFirst = false;
@@ -98,9 +112,16 @@ void TMain::ProcessCommandLine(const std::vector<std::string>& parameters) {
       case CommandKind::kSmallFiles:
         // A pattern that selects nothing stops the run even when earlier options selected
         // files: splitting only some of what was named must not end as a success.
-        if (!SelectNamedFiles(action, bigFileFirst)) {
-          reportMissing(action.value);
-          return;
+        switch (SelectNamedFiles(action, bigFileFirst)) {
+          case NamedFiles::kSelected:
+            break;
+          case NamedFiles::kNothing:
+            reportMissing(action.value);
+            return;
+          case NamedFiles::kArchive:
+            // Said already; nothing is joined, and a calling program learns of it.
+            RunResult = 1;
+            return;
         }
         break;
       case CommandKind::kBaseSize:

@@ -14,6 +14,7 @@
 #include "engine/medium.h"
 #include "naming/manifest_name.h"
 #include "naming/naming.h"
+#include "naming/other_series.h"
 #include "planning/command_line.h"
 #include "planning/file_selection.h"
 #include "planning/series_discovery.h"
@@ -89,7 +90,16 @@ std::optional<std::string> TMain::SaveFileDialog(const FileDialogRequest& reques
 }
 
 void TMain::ShowPieceNames() {
-  SmallFileNames->setText(Q(convert_.PieceBasePath + AddedFileType + "*"));
+  SmallFileNames->setText(Q(SeriesNamesPattern(shownForm_, convert_.PieceBasePath, AddedFileType)));
+}
+
+SeriesForm TMain::SelectedForm(size_t i) const {
+  return i < SelectedForms.size() ? SelectedForms[i] : SeriesForm{};
+}
+
+void TMain::RefuseArchiveVolume(const std::string& path) {
+  prompts_.MessageBox(Text(kTextArchiveVolume) + path, Text(kTextMultiVolumeArchive), Buttons::Ok,
+                      Icon::Exclamation);
 }
 
 void TMain::EnableSelfUnitCommands(bool on) {
@@ -100,6 +110,7 @@ void TMain::EnableSelfUnitCommands(bool on) {
 void TMain::ChooseSplitAFileClick() {
   SelectedFiles.clear();
   SelectedFileSizes.clear();
+  SelectedForms.clear();
 
   FileDialogRequest request;
   request.title = Text(kTextSelectFilesToSplitTitle);
@@ -128,11 +139,13 @@ void TMain::ChooseSplitAFileClick() {
 void TMain::JoinFilesClick() {
   SelectedFiles.clear();
   SelectedFileSizes.clear();
+  SelectedForms.clear();
 
   FileDialogRequest request;
   request.title = Text(kTextSelectFirstPiece);
   // A series' checksum list picks the series as well as its first piece does.
-  request.filter = Text(kTextSplitFilesFilter) + ";" + ManifestPath("*", AddedFileType);
+  request.filter = Text(kTextSplitFilesFilter) + ";" + ManifestPath("*", AddedFileType) + "|" +
+                   Text(kTextOtherPiecesFilter);
   request.startFolder = JoinPath;
   request.multiple = true;
   const auto names = OpenFileDialog(request);
@@ -141,10 +154,19 @@ void TMain::JoinFilesClick() {
     EnableSelfUnitCommands(false);
     return;
   }
-  SelectedFiles = *names;
-  for (std::string& name : SelectedFiles) {
+  std::vector<std::string> pieces = *names;
+  for (std::string& name : pieces) {
     if (IsManifestName(name, AddedFileType)) name = FirstPieceOfManifest(name, AddedFileType);
   }
+  SeriesSelection selection = PickedSeries(pieces, AddedFileType);
+  if (!selection.archiveVolume.empty()) {
+    RefuseArchiveVolume(selection.archiveVolume);
+    EnableGroups(kSelectionGroups, false);
+    EnableSelfUnitCommands(false);
+    return;
+  }
+  SelectedFiles = std::move(selection.SelectedFiles);
+  SelectedForms = std::move(selection.SelectedForms);
   DiscoverSeries();
 }
 
@@ -162,10 +184,14 @@ bool TMain::SelectDroppedFiles(const std::vector<std::string>& paths) {
 
   SelectedFiles.clear();
   SelectedFileSizes.clear();
+  SelectedForms.clear();
   EnterFolderOfChoice(AbsolutePath(paths.front()));
   bool bigFileFirst = false;
-  for (const CommandAction& action : ReadOptions(named)) SelectNamedFiles(action, bigFileFirst);
-  if (SelectedFiles.empty()) {
+  bool refused = false;
+  for (const CommandAction& action : ReadOptions(named)) {
+    refused = SelectNamedFiles(action, bigFileFirst) == NamedFiles::kArchive || refused;
+  }
+  if (SelectedFiles.empty() && !refused) {
     // Hidden files only: what the open dialog does with them.
     ReportMissingFile(paths.front());
     EnableGroups(kSplitAndPieceEditGroups, false);
@@ -174,6 +200,8 @@ bool TMain::SelectDroppedFiles(const std::vector<std::string>& paths) {
 }
 
 bool TMain::PrepareBigFile() {
+  // Slivver writes only its own series.
+  shownForm_ = {};
   BigFileName->setText(Q(convert_.BigFilePath));
   ShowBigFileSize(static_cast<int>(SizeUnit));
   convert_.PieceBasePath = convert_.BigFilePath;
@@ -208,9 +236,10 @@ void TMain::PrepareFirstSelectedFile() {
 void TMain::DiscoverSeries() {
   if (SelectedFiles.empty()) return;
   convert_.CurrentPiecePath = SelectedFiles.front();
-  const std::string base = SeriesBase(convert_.CurrentPiecePath, AddedFileType);
+  const SeriesForm form = SelectedForm(0);
+  const std::string base = BaseOfFirstPiece(form, convert_.CurrentPiecePath, AddedFileType);
   convert_.PieceBasePath = base;
-  convert_.BigFilePath = base;
+  convert_.BigFilePath = TargetOfBase(form, base);
   if (Convert::FileSize(convert_.CurrentPiecePath) == -1) {
     ReportMissingFile(convert_.CurrentPiecePath);
     return;
@@ -221,7 +250,7 @@ void TMain::DiscoverSeries() {
   CurrentSubkey = updReg_.KeyPath;
   updReg_.WriteTextValue(CurrentSubkey, "JoinPath", JoinPath);
   PiecesOnRemovable = platform::IsRemovable(base);
-  if (!ListSeries(base, true)) return;
+  if (!ListSeries(base, form, true)) return;
 
   EnableGroups(kSplitGroups, false);
   EnableGroups(kJoinGroups, true);
@@ -229,15 +258,20 @@ void TMain::DiscoverSeries() {
   ShowPieceCount();
   BigFileName->setText(Q(convert_.BigFilePath));
   ShowBigFileSize(static_cast<int>(SizeUnit));
-  EndBusy(Text(kTextReadyToRestore), SavedCursor);
+  // Which form the pieces were taken for shows, so a misread name is seen before the join.
+  const int ready = form.kind == SeriesKind::kNumbered  ? kTextReadyToRestoreNumbered
+                    : form.kind == SeriesKind::kLetters ? kTextReadyToRestoreLettered
+                                                        : kTextReadyToRestore;
+  EndBusy(Text(ready), SavedCursor);
 }
 
-bool TMain::ListSeries(const std::string& base, bool askDiskCount) {
+bool TMain::ListSeries(const std::string& base, const SeriesForm& form, bool askDiskCount) {
   convert_.BigFilePath = JoinFolderAndName(SplitPath, FileNamePart(convert_.BigFilePath));
   convert_.BigFileBytes = 0;
   ClearPieceList();
+  shownForm_ = form;
   ShowPieceNames();
-  convert_.CurrentPiecePath = PieceName(base, AddedFileType, 1);
+  convert_.CurrentPiecePath = PieceNameIn(form, base, AddedFileType, 1);
   // The series on disk replaces whatever plan was refused before.
   planRefused_ = false;
 
@@ -251,7 +285,7 @@ bool TMain::ListSeries(const std::string& base, bool askDiskCount) {
     return true;
   }
   SavedCursor = BeginBusy(Text(kTextCountingFiles));
-  const SeriesOnDisk series = CountSeriesOnDisk(base, AddedFileType);
+  const SeriesOnDisk series = CountSeriesOnDisk(form, base, AddedFileType);
   if (series.firstPieceMissing) {
     ReportMissingFile(series.firstPiecePath);
     return false;
@@ -259,7 +293,7 @@ bool TMain::ListSeries(const std::string& base, bool askDiskCount) {
   convert_.PieceCount = series.PieceCount;
   convert_.PieceSizes = series.PieceSizes;
   convert_.BigFileBytes = series.BigFileBytes;
-  convert_.CurrentPiecePath = PieceName(base, AddedFileType, series.PieceCount + 1);
+  convert_.CurrentPiecePath = PieceNameIn(form, base, AddedFileType, series.PieceCount + 1);
   for (int32_t i = 1; i <= series.PieceCount; ++i) {
     AddPieceLine(NumberText(series.PieceSizes[static_cast<size_t>(i)]));
   }
@@ -288,7 +322,7 @@ void TMain::FindPlaceToBigFileClick() {
   FileDialogRequest request;
   request.title = Text(kTextChoosePlaceForBigFile);
   request.startFolder = SplitPath;
-  request.proposedName = FileNamePart(convert_.PieceBasePath);
+  request.proposedName = FileNamePart(TargetOfBase(shownForm_, convert_.PieceBasePath));
   if (const auto chosen = SaveFileDialog(request)) {
     if (*chosen != convert_.BigFilePath) {
       SetStatus(1, Text(kTextNewPlaceSelected));

@@ -7,6 +7,7 @@
 #include "common/globals.h"
 #include "engine/convert.h"
 #include "naming/naming.h"
+#include "naming/other_series.h"
 #include "platform/files.h"
 #include "texts/help.h"
 
@@ -19,7 +20,8 @@ void TMain::DoJoinClick() {
 
   for (size_t i = 0; i < SelectedFiles.size(); ++i) {
     convert_.CurrentPiecePath = SelectedFiles[i];
-    const std::string base = SeriesBase(convert_.CurrentPiecePath, AddedFileType);
+    const SeriesForm form = SelectedForm(i);
+    const std::string base = BaseOfFirstPiece(form, convert_.CurrentPiecePath, AddedFileType);
     convert_.PieceBasePath = base;
     if (Convert::FileSize(convert_.CurrentPiecePath) == -1) {
       ReportMissingFile(convert_.CurrentPiecePath);
@@ -28,10 +30,10 @@ void TMain::DoJoinClick() {
       return;
     }
     // The first series goes where the user placed it; the others take their pieces' name.
-    if (i > 0) convert_.BigFilePath = base;
+    if (i > 0) convert_.BigFilePath = TargetOfBase(form, base);
     JoinPath = platform::WorkingDirectory();
     // The number of pieces given when the first series was chosen serves every series.
-    if (!ListSeries(base, false)) {
+    if (!ListSeries(base, form, false)) {
       RunResult = 1;
       SmallerSizesLB->setEnabled(listEnabled);
       return;
@@ -49,7 +51,8 @@ void TMain::DoJoinClick() {
                                           .ending = AddedFileType,
                                           .pauseMode = PauseMode,
                                           .removeSmall = RemoveSmallFiles,
-                                          .range = Range});
+                                          .range = Range,
+                                          .form = form});
     UnlockAfterTransfer();
     StopBtn->setEnabled(false);
     // A press that came after the transfer's last look at it must not stop the next series.

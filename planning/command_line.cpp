@@ -4,7 +4,9 @@
 
 #include "common/numbers.h"
 #include "naming/naming.h"
+#include "naming/other_series.h"
 #include "planning/file_selection.h"
+#include "planning/series_discovery.h"
 #include "platform/files.h"
 
 namespace {
@@ -32,7 +34,10 @@ std::vector<std::string> RewriteFileParameters(const std::vector<std::string>& p
   for (size_t i = 1; i < entries.size(); ++i) {
     if (platform::FileSize(entries[i]) < 0) continue;
     const std::string full = AbsolutePath(entries[i]);
-    entries[i] = (EndsWithFirstPiece(full, ending) ? "/smallfiles=" : "/bigfile=") + full;
+    // Another tool's piece only when its series goes on: a lone "x.001" is a file to split.
+    const bool piece =
+        EndsWithFirstPiece(full, ending) || IsLonePieceOfOtherSeries(full, ending, PieceOnDisk);
+    entries[i] = (piece ? "/smallfiles=" : "/bigfile=") + full;
   }
   return entries;
 }

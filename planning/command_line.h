@@ -32,7 +32,8 @@ struct CommandAction {
 
 // First pass. parameters[0] is the program's own path and stays as it is. Every other
 // parameter that names a readable file becomes "/smallfiles=" + its full path when the path
-// ends with ending + "1" (case counts), else "/bigfile=" + its full path. A relative name is
+// ends with ending + "1" (case counts) or is a piece of another tool's series whose first and
+// second pieces are there, else "/bigfile=" + its full path. A relative name is
 // made full from the working directory.
 std::vector<std::string> RewriteFileParameters(const std::vector<std::string>& parameters,
                                                const std::string& ending);

@@ -1,6 +1,10 @@
 #include "planning/file_selection.h"
 
+#include <algorithm>
+
 #include "naming/naming.h"
+#include "naming/other_series.h"
+#include "planning/series_discovery.h"
 #include "platform/files.h"
 #include "platform/listing.h"
 
@@ -49,4 +53,59 @@ std::vector<std::string> MatchingFirstPieces(const std::string& pattern,
     if (EndsWithFirstPiece(path, ending)) pieces.push_back(std::move(path));
   }
   return pieces;
+}
+
+namespace {
+
+// Adds another tool's series by its first piece, unless it is in already.
+void AddOtherSeries(SeriesSelection& selection, const RecognisedSeries& series) {
+  const std::string first = series.FirstPiece();
+  const auto& files = selection.SelectedFiles;
+  if (std::find(files.begin(), files.end(), first) != files.end()) return;
+  selection.SelectedFiles.push_back(first);
+  selection.SelectedForms.push_back(series.form);
+}
+
+SeriesSelection ArchiveOnly(const std::string& path) {
+  SeriesSelection refused;
+  refused.archiveVolume = path;
+  return refused;
+}
+
+}  // namespace
+
+SeriesSelection PickedSeries(const std::vector<std::string>& paths, const std::string& ending) {
+  SeriesSelection selection;
+  for (const std::string& path : paths) {
+    const PickedPiece picked = ClassifyPickedPieceOnDisk(path, ending);
+    switch (picked.kind) {
+      case PickedKind::kArchive:
+        return ArchiveOnly(path);
+      case PickedKind::kOther:
+        AddOtherSeries(selection, picked.series);
+        break;
+      case PickedKind::kSlivver:
+        selection.SelectedFiles.push_back(path);
+        selection.SelectedForms.emplace_back();
+        break;
+    }
+  }
+  return selection;
+}
+
+SeriesSelection MatchingSeries(const std::string& pattern, const std::string& ending) {
+  SeriesSelection selection;
+  for (const std::string& path : MatchingFiles(pattern).SelectedFiles) {
+    if (EndsWithFirstPiece(path, ending)) {
+      selection.SelectedFiles.push_back(path);
+      selection.SelectedForms.emplace_back();
+      continue;
+    }
+    const PickedPiece picked = ClassifyPickedPieceOnDisk(path, ending);
+    if (picked.kind == PickedKind::kArchive) return ArchiveOnly(path);
+    if (picked.kind == PickedKind::kOther && PieceOnDisk(picked.series.FirstPiece())) {
+      AddOtherSeries(selection, picked.series);
+    }
+  }
+  return selection;
 }

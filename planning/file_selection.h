@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "naming/series_form.h"
+
 // The chosen files: big files with their sizes for a split, first pieces for a join.
 struct FileSelection {
   std::vector<std::string> SelectedFiles;
@@ -26,3 +28,23 @@ FileSelection ExpandBigFileNames(const std::vector<std::string>& names);
 // The first pieces a pattern stands for: matching readable files whose path ends with
 // ending + "1".
 std::vector<std::string> MatchingFirstPieces(const std::string& pattern, const std::string& ending);
+
+// The series chosen for a join: each by the piece its join starts from and the form of its
+// names, in step.
+struct SeriesSelection {
+  std::vector<std::string> SelectedFiles;
+  std::vector<SeriesForm> SelectedForms;
+  // A chosen file that is a volume of a multi-volume archive, which no join may touch; the
+  // selection is empty then.
+  std::string archiveVolume;
+};
+
+// Pieces picked in the join dialog. A name of Slivver's series stays as it is; a piece of
+// another tool's series stands for that series by its first piece, once however many of its
+// pieces were picked.
+SeriesSelection PickedSeries(const std::vector<std::string>& paths, const std::string& ending);
+
+// The series a "/smallfiles=" pattern stands for: its readable files that are first pieces of
+// Slivver's series, and the series of other tools whose pieces it matches and whose first piece
+// is there.
+SeriesSelection MatchingSeries(const std::string& pattern, const std::string& ending);

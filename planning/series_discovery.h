@@ -4,6 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "naming/other_series.h"
+#include "naming/series_form.h"
+
 // The pieces of a series found on disk from piece 1 upwards; the first missing number ends it.
 struct SeriesOnDisk {
   bool firstPieceMissing = false;
@@ -13,3 +16,11 @@ struct SeriesOnDisk {
   int64_t BigFileBytes = 0;            // the sizes added up
 };
 SeriesOnDisk CountSeriesOnDisk(std::string_view base, std::string_view ending);
+// The same for a series in any form: piece n is PieceNameIn(form, base, ending, n).
+SeriesOnDisk CountSeriesOnDisk(const SeriesForm& form, std::string_view base,
+                               std::string_view ending);
+
+// A readable file lies at the path.
+bool PieceOnDisk(const std::string& path);
+// What a piece picked for a join is, by the files on disk.
+PickedPiece ClassifyPickedPieceOnDisk(std::string_view path, std::string_view ending);

@@ -264,6 +264,21 @@ constexpr TextPair kLiteralTexts[] = {
      "be read: ",
      "De mindre filerna kan inte kontrolleras, eftersom deras kontrollsummelista saknas eller "
      "inte går att läsa: "},
+    // Series that other tools wrote.
+    {290, "Ready to restore the smaller files numbered by another program (.001, .002, ...)!",
+     "Klart att återskapa de mindre filerna numrerade av ett annat program (.001, .002, ...)!"},
+    {291, "Ready to restore the smaller files lettered by GNU split (aa, ab, ...)!",
+     "Klart att återskapa de mindre filerna med bokstäver från GNU split (aa, ab, ...)!"},
+    {292,
+     "This is a volume of a multi-volume archive, not a piece of a plain split. Joining its "
+     "volumes end to end would ruin the archive, so nothing is restored. Open the archive with "
+     "its archive program instead: ",
+     "Detta är en volym i ett arkiv i flera volymer, inte en del av en vanlig uppdelning. Att "
+     "foga ihop volymerna efter varandra skulle förstöra arkivet, så inget återskapas. Öppna "
+     "arkivet med dess arkivprogram i stället: "},
+    {293, "Pieces of other programs (*.001, *aa)|*.000;*.001;*aa",
+     "Delar från andra program (*.001, *aa)|*.000;*.001;*aa"},
+    {294, "Multi-volume archive", "Arkiv i flera volymer"},
     // The buttons of message boxes, which Qt's own Swedish translation leaves in English.
     {300, "&Yes", "&Ja"},
     {301, "&No", "&Nej"},

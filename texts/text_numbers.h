@@ -234,6 +234,13 @@ inline constexpr int kTextPiecesDoNotMatch = 277;      // "The smaller files do 
 inline constexpr int kTextSmallerFileNumber = 278;     // "Smaller file %1: "
 inline constexpr int kTextNoUsableManifest = 279;      // "The smaller files can not be verified, ..."
 
+// Series that other tools wrote.
+inline constexpr int kTextReadyToRestoreNumbered = 290;  // "Ready to restore the smaller ..."
+inline constexpr int kTextReadyToRestoreLettered = 291;  // "Ready to restore the smaller ..."
+inline constexpr int kTextArchiveVolume = 292;      // "This is a volume of a multi-volume ..."
+inline constexpr int kTextOtherPiecesFilter = 293;  // "Pieces of other programs (*.001, *aa)|..."
+inline constexpr int kTextMultiVolumeArchive = 294;  // "Multi-volume archive"
+
 // The buttons of message boxes.
 inline constexpr int kTextYesButton = 300;     // "&Yes"
 inline constexpr int kTextNoButton = 301;      // "&No"

@@ -107,6 +107,26 @@ TEST_F(BareFiles, ExistingFilesBecomeOptionsWithFullPaths) {
                      }));
 }
 
+// Another tool's piece given alone selects its series only when the series goes on past it.
+TEST_F(BareFiles, AnotherToolsPieceIsASeriesOnlyWithItsSecondPiece) {
+  for (const char* name :
+       {"lone.001", "pair.001", "pair.002", "xaa", "xab", "solo.aa", "v.z01", "v.z02"}) {
+    WriteFile(name, "p");
+  }
+  const std::vector<std::string> entries = RewriteFileParameters(
+      {"slivver", Path("lone.001"), Path("pair.002"), Path("xaa"), Path("solo.aa"), Path("v.z01")},
+      ".Slivved_");
+  EXPECT_EQ(entries, (std::vector<std::string>{
+                         "slivver",
+                         "/bigfile=" + Path("lone.001"),
+                         "/smallfiles=" + Path("pair.002"),
+                         "/smallfiles=" + Path("xaa"),
+                         "/bigfile=" + Path("solo.aa"),
+                         // An archive's volume given alone is a file like any other.
+                         "/bigfile=" + Path("v.z01"),
+                     }));
+}
+
 TEST_F(BareFiles, BareFileReadsLikeTheOption) {
   WriteFile("data.bin", "1234");
   WriteFile("data.bin.part_1", "12");

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/fault_seam.h"
@@ -98,6 +99,33 @@ TEST_F(FileSelectionTest, FirstPiecesOnlyByEndingAndOne) {
   EXPECT_EQ(pieces, (std::vector<std::string>{Path("x.Slivved_1"), Path("y.Slivved_1")}));
   EXPECT_EQ(MatchingFirstPieces(Dir() + "/*", ".part_"),
             std::vector<std::string>{Path("w.part_1")});
+}
+
+// A pattern over every piece of another tool's series selects that series once, by its first
+// piece; Slivver's series still only by their first pieces.
+TEST_F(FileSelectionTest, APatternSelectsEachSeriesOnceByItsFirstPiece) {
+  for (const char* name : {"m.avi.001", "m.avi.002", "m.avi.003", "xaa", "xab", "n.avi.002",
+                           "y.Slivved_1", "y.Slivved_2", "notes.txt"}) {
+    WriteFile(name, "p");
+  }
+  SeriesSelection series = MatchingSeries(Dir() + "/*", ".Slivved_");
+  EXPECT_TRUE(series.archiveVolume.empty());
+  std::vector<std::pair<std::string, SeriesKind>> found;
+  for (size_t i = 0; i < series.SelectedFiles.size(); ++i) {
+    found.emplace_back(series.SelectedFiles[i].substr(Dir().size() + 1),
+                       series.SelectedForms.at(i).kind);
+  }
+  std::sort(found.begin(), found.end());
+  // n.avi.002 has no first piece beside it.
+  EXPECT_EQ(found, (std::vector<std::pair<std::string, SeriesKind>>{
+                       {"m.avi.001", SeriesKind::kNumbered},
+                       {"xaa", SeriesKind::kLetters},
+                       {"y.Slivved_1", SeriesKind::kSlivver}}));
+
+  WriteFile("b.part1.rar", "r");
+  series = MatchingSeries(Dir() + "/*", ".Slivved_");
+  EXPECT_EQ(series.archiveVolume, Path("b.part1.rar"));
+  EXPECT_TRUE(series.SelectedFiles.empty());
 }
 
 struct LiteralCase {

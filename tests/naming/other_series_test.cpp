@@ -1,0 +1,231 @@
+#include "naming/other_series.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "naming/naming.h"
+
+namespace {
+
+// The names of a whole series in a form, pieces 1..count.
+std::vector<std::string> SeriesNames(const SeriesForm& form, const std::string& base,
+                                     int64_t count) {
+  std::vector<std::string> names;
+  for (int64_t n = 1; n <= count; ++n) names.push_back(PieceNameIn(form, base, "", n));
+  return names;
+}
+
+class Folder {
+ public:
+  void Add(const std::vector<std::string>& names) { files_.insert(names.begin(), names.end()); }
+  void Add(const std::string& name) { files_.insert(name); }
+  FileExists Exists() const {
+    return [this](const std::string& path) { return files_.contains(path); };
+  }
+
+ private:
+  std::set<std::string> files_;
+};
+
+constexpr SeriesForm kFromOne{SeriesKind::kNumbered, 3, 1, false};
+constexpr SeriesForm kFromZero{SeriesKind::kNumbered, 3, 0, false};
+constexpr SeriesForm kGnu{SeriesKind::kLetters, 2, 1, true};
+constexpr SeriesForm kFixed2{SeriesKind::kLetters, 2, 1, false};
+// "split -a 3": a short series gives no sign of whether it would widen.
+constexpr SeriesForm kThree{SeriesKind::kLetters, 3, 1, true};
+
+struct Written {
+  SeriesForm form;
+  const char* base;
+  int64_t count;
+};
+
+struct RecogniseCase {
+  const char* name;
+  std::vector<Written> folder;  // the series lying in the folder
+  const char* picked;
+  // What is expected: the form, the base, the target, the picked number.
+  SeriesForm form;
+  const char* base;
+  const char* target;
+  int64_t number;
+};
+
+TEST(OtherSeriesTest, RecognisesThePiecesOfOtherTools) {
+  const RecogniseCase cases[] = {
+      {"7-Zip from 001",
+       {{kFromOne, "/d/movie.avi", 5}},
+       "/d/movie.avi.001",
+       kFromOne,
+       "/d/movie.avi",
+       "/d/movie.avi",
+       1},
+      {"a middle piece",
+       {{kFromOne, "/d/movie.avi", 5}},
+       "/d/movie.avi.004",
+       kFromOne,
+       "/d/movie.avi",
+       "/d/movie.avi",
+       4},
+      {"split -d from 000",
+       {{kFromZero, "/d/movie.avi", 12}},
+       "/d/movie.avi.011",
+       kFromZero,
+       "/d/movie.avi",
+       "/d/movie.avi",
+       12},
+      {"a number past its padding",
+       {{kFromOne, "/d/b", 1000}},
+       "/d/b.1000",
+       kFromOne,
+       "/d/b",
+       "/d/b",
+       1000},
+      {"two digits",
+       {{{SeriesKind::kNumbered, 2, 0, false}, "/d/x", 3}},
+       "/d/x.02",
+       {SeriesKind::kNumbered, 2, 0, false},
+       "/d/x",
+       "/d/x",
+       3},
+      {"first piece gone: the join names .001",
+       {},
+       "/d/movie.avi.005",
+       kFromOne,
+       "/d/movie.avi",
+       "/d/movie.avi",
+       5},
+      {"GNU's default x", {{kGnu, "/d/x", 3}}, "/d/xab", kGnu, "/d/x", "/d/x", 2},
+      {"a prefix with a dot",
+       {{kGnu, "/d/movie.avi.", 30}},
+       "/d/movie.avi.bb",
+       kGnu,
+       "/d/movie.avi.",
+       "/d/movie.avi",
+       28},
+      {"a prefix without a dot",
+       {{kGnu, "/d/bigfile", 2}},
+       "/d/bigfileaa",
+       kGnu,
+       "/d/bigfile",
+       "/d/bigfile",
+       1},
+      {"widened past yz", {{kGnu, "/d/x", 700}}, "/d/xzaaa", kGnu, "/d/x", "/d/x", 651},
+      {"widened, a letter prefix",
+       {{kGnu, "/d/movie.avi.", 700}},
+       "/d/movie.avi.zabx",
+       kGnu,
+       "/d/movie.avi.",
+       "/d/movie.avi",
+       651 + 26 + 23},
+      {"widened, before the widening", {{kGnu, "/d/x", 700}}, "/d/xyz", kGnu, "/d/x", "/d/x", 650},
+      {"a fixed width up to zz", {{kFixed2, "/d/x", 676}}, "/d/xza", kFixed2, "/d/x", "/d/x", 651},
+      {"-a 3", {{kThree, "/d/x", 30}}, "/d/xabc", kThree, "/d/x", "/d/x", 29},
+      {"-a 3 with a dot", {{kThree, "/d/m.", 3}}, "/d/m.aaa", kThree, "/d/m.", "/d/m", 1},
+  };
+  for (const RecogniseCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder folder;
+    for (const Written& w : c.folder) folder.Add(SeriesNames(w.form, w.base, w.count));
+    const std::optional<RecognisedSeries> series = RecogniseOtherSeries(c.picked, folder.Exists());
+    ASSERT_TRUE(series.has_value());
+    EXPECT_EQ(series->form.kind, c.form.kind);
+    EXPECT_EQ(series->form.width, c.form.width);
+    EXPECT_EQ(series->form.firstNumber, c.form.firstNumber);
+    EXPECT_EQ(series->form.widening, c.form.widening);
+    EXPECT_EQ(series->base, c.base);
+    EXPECT_EQ(series->target, c.target);
+    EXPECT_EQ(series->picked, c.number);
+    EXPECT_EQ(PieceNameIn(series->form, series->base, "", series->picked), c.picked);
+  }
+}
+
+TEST(OtherSeriesTest, NamesThatAreNoPiecesOfOtherTools) {
+  Folder folder;
+  folder.Add({"/d/readme.txt", "/d/aa", "/d/.aa", "/d/xab", "/d/x.1", "/d/notes.taa"});
+  for (const char* name : {
+           "/d/readme.txt",        // "xt" of readme.t: no readme.taa
+           "/d/aa",                // letters but no prefix
+           "/d/.aa",               // a prefix of a dot only names nothing
+           "/d/xab",               // xaa is missing
+           "/d/x.1",               // one digit is no zero-padded number
+           "/d/.001",              // nothing before the number
+           "/d/photo.2023010112",  // too many digits for a piece number
+           "/d/",
+       }) {
+    EXPECT_FALSE(RecogniseOtherSeries(name, folder.Exists()).has_value()) << name;
+  }
+}
+
+TEST(OtherSeriesTest, TellsMultiVolumeArchives) {
+  Folder folder;
+  folder.Add({"/d/a.zip", "/d/a.z01", "/d/b.zip", "/d/c.RAR", "/d/c.R00", "/d/e.rar"});
+  struct Case {
+    const char* name;
+    bool archive;
+  };
+  const Case cases[] = {
+      {"/d/a.z01", true},       {"/d/a.Z12", true},          {"/d/a.zip", true},
+      {"/d/b.zip", false},      {"/d/s.part1.rar", true},    {"/d/s.part003.rar", true},
+      {"/d/s.r00", true},       {"/d/c.RAR", true},          {"/d/e.rar", false},
+      {"/d/x.part.rar", false}, {"/d/movie.avi.001", false}, {"/d/xaa", false},
+      {"/d/a.z1", false},       {"/d/z01", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsArchiveVolume(c.name, folder.Exists()), c.archive) << c.name;
+  }
+}
+
+TEST(OtherSeriesTest, SlivversEndingComesFirstAndALoneNameNeedsASecondPiece) {
+  Folder folder;
+  folder.Add({"/d/a.Slivved_.001", "/d/a.Slivved_.002", "/d/one.001", "/d/two.001", "/d/two.002",
+              "/d/x.z01", "/d/x.z02"});
+  struct Case {
+    const char* name;
+    PickedKind kind;
+    bool lonePiece;
+  };
+  const Case cases[] = {
+      {"/d/a.Slivved_.001", PickedKind::kSlivver, false},
+      {"/d/a.Slivved_1", PickedKind::kSlivver, false},
+      {"/d/one.001", PickedKind::kOther, false},
+      {"/d/two.001", PickedKind::kOther, true},
+      {"/d/two.002", PickedKind::kOther, true},
+      // Picked, a missing .001 is the join's to report; given alone, it is a file to split.
+      {"/d/three.002", PickedKind::kOther, false},
+      {"/d/x.z01", PickedKind::kArchive, false},
+      {"/d/readme.txt", PickedKind::kSlivver, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ClassifyPickedPiece(c.name, kDefaultEnding, folder.Exists()).kind, c.kind) << c.name;
+    EXPECT_EQ(IsLonePieceOfOtherSeries(c.name, kDefaultEnding, folder.Exists()), c.lonePiece)
+        << c.name;
+  }
+}
+
+TEST(OtherSeriesTest, BaseTargetAndLabelOfEveryForm) {
+  struct Case {
+    SeriesForm form;
+    const char* first;
+    const char* base;
+    const char* target;
+    const char* pattern;
+  };
+  const Case cases[] = {
+      {SeriesForm{}, "/d/m.avi.Slivved_3", "/d/m.avi", "/d/m.avi", "/d/m.avi.Slivved_*"},
+      {kFromZero, "/d/m.avi.000", "/d/m.avi", "/d/m.avi", "/d/m.avi.*"},
+      {kGnu, "/d/m.avi.aa", "/d/m.avi.", "/d/m.avi", "/d/m.avi.*"},
+      {kThree, "/d/xaaa", "/d/x", "/d/x", "/d/x*"},
+  };
+  for (const Case& c : cases) {
+    const std::string base = BaseOfFirstPiece(c.form, c.first, kDefaultEnding);
+    EXPECT_EQ(base, c.base) << c.first;
+    EXPECT_EQ(TargetOfBase(c.form, base), c.target) << c.first;
+    EXPECT_EQ(SeriesNamesPattern(c.form, base, kDefaultEnding), c.pattern) << c.first;
+  }
+}
+
+}  // namespace
