@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
+#include <algorithm>
 
 #include "texts/help.h"
 
@@ -135,7 +136,10 @@ std::optional<std::vector<std::string>> QtPrompts::OpenFiles(const FileDialogReq
 std::optional<std::string> QtPrompts::SaveFile(const FileDialogRequest& request) {
   QFileDialog dialog(QApplication::activeWindow());
   PrepareFileDialog(dialog, request, QFileDialog::AcceptSave);
+  lastSaveFilter_ = 0;
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  lastSaveFilter_ =
+      std::max(0, static_cast<int>(dialog.nameFilters().indexOf(dialog.selectedNameFilter())));
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return std::nullopt;
   EnterFolderOf(chosen.first());

@@ -226,6 +226,18 @@ inline constexpr int kTextRestoredVerified = 271;   // "The file(s) are restored
 // Unattended joins and checks.
 inline constexpr int kTextNoSeriesSelected = 272;   // "No series of smaller files is selected ..."
 
+// The rejoin script for Linux and macOS.
+inline constexpr int kTextScriptRestores = 280;      // "Restores the big files from the smaller ..."
+inline constexpr int kTextScriptNoFolder = 281;      // "Could not enter the folder of this script: "
+inline constexpr int kTextScriptTargetExists = 282;  // "Not restored, because the file already ..."
+inline constexpr int kTextScriptCouldNotWrite = 283;  // "Could not write the restored file: "
+inline constexpr int kTextScriptJoinedKept = 284;     // "The smaller files do not match their ..."
+inline constexpr int kTextScriptNoHasher = 285;       // "Neither sha256sum nor shasum was found, ..."
+inline constexpr int kTextScriptRestored = 286;       // "Restored: "
+inline constexpr int kTextScriptNotAllRestored = 287;  // "Not every file was restored! ..."
+inline constexpr int kTextScriptRunWith = 288;         // "Run it in a terminal with: sh "
+inline constexpr int kTextScriptChecking = 289;        // "Checks the checksums of the smaller ..."
+
 // The buttons of message boxes.
 inline constexpr int kTextYesButton = 300;     // "&Yes"
 inline constexpr int kTextNoButton = 301;      // "&No"
