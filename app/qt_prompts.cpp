@@ -51,6 +51,18 @@ QString QtPatterns(const QString& patterns) {
   return words.join(QLatin1Char(' '));
 }
 
+// The entry of the filter in force. A dialog that hides the patterns names it without them.
+int FilterEntry(const QFileDialog& dialog) {
+  const QString selected = dialog.selectedNameFilter();
+  const QStringList filters = dialog.nameFilters();
+  for (qsizetype i = 0; i < filters.size(); ++i) {
+    if (filters[i] == selected || filters[i].startsWith(selected + QStringLiteral(" ("))) {
+      return static_cast<int>(i);
+    }
+  }
+  return 0;
+}
+
 void SetButtonText(QAbstractButton* button, int text) {
   if (button != nullptr) button->setText(FromUtf8(Text(text)));
 }
@@ -138,8 +150,7 @@ std::optional<std::string> QtPrompts::SaveFile(const FileDialogRequest& request)
   PrepareFileDialog(dialog, request, QFileDialog::AcceptSave);
   lastSaveFilter_ = 0;
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  lastSaveFilter_ =
-      std::max(0, static_cast<int>(dialog.nameFilters().indexOf(dialog.selectedNameFilter())));
+  lastSaveFilter_ = FilterEntry(dialog);
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return std::nullopt;
   EnterFolderOf(chosen.first());
