@@ -89,7 +89,7 @@ bool TMain::WriteSelfUnitFile(const std::string& path) {
                           Buttons::Ok, Icon::Exclamation);
       break;
     case SelfUnitOutcome::kNameRefused:
-      // Such a name could make the batch file run what it holds; nothing was written.
+      // Such a name could make the file run what it holds; nothing was written.
       prompts_.MessageBox(Text(kTextNameNotWritable) + result.refusedName,
                           Text(kTextCouldNotCreateSelfUnitingFile), Buttons::Ok, Icon::Exclamation);
       SetStatus(1, Text(kTextCouldNotCreateSelfUnitingFile));
