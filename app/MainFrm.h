@@ -332,6 +332,10 @@ class TMain : public QMainWindow, public TransferWindow {
   std::optional<std::string> SaveFileDialog(const FileDialogRequest& request);
   void ShowPieceNames();
   void EnableSelfUnitCommands(bool on);
+  // The filter entry the last save dialog was confirmed with, 0 the first (MainFrm_selfunit.cpp).
+  int ChosenSaveFilter() const;
+  // The sizes of the pieces the engine's latest split left, piece k at [k - 1].
+  std::vector<int64_t> PieceSizesOfSplit() const;
   // The first selected file becomes the big file on display, whole, and is planned.
   void PrepareFirstSelectedFile();
   // Lists the series of the pieces named in the form from base (base + ending + n for
@@ -411,6 +415,9 @@ class TMain : public QMainWindow, public TransferWindow {
   std::vector<std::string> SplitBases;
   std::vector<int64_t> SelectedFileSizes;
   std::vector<int32_t> SplitCounts;
+  // The pieces' sizes of each series of the latest split command, parallel to SplitBases; the
+  // rejoin script checks them.
+  std::vector<std::vector<int64_t>> SplitPieceSizes;
   // Extraction and appending, handed to every split and join; the Extract dialog edits it.
   TransferRange Range;
   // The size of the big file on display: the most an extraction may take.

@@ -1,9 +1,14 @@
-// The self-uniting batch file of the latest split command.
+// The self-uniting file of the latest split command: the batch file, or the rejoin script
+// when its name ends in ".sh".
 #include <QDateTime>
 #include <QLocale>
+#include <algorithm>
 
 #include "app/MainFrm.h"
+#include "app/save_filter_choice.h"
+#include "batch/rejoin_script_text.h"
 #include "batch/self_unit_writer.h"
+#include "engine/convert.h"
 #include "naming/naming.h"
 #include "texts/help.h"
 
@@ -18,16 +23,24 @@ std::string DateTimeText() {
       .toStdString();
 }
 
+// The save dialog's entries: the batch file first, then the rejoin script.
+constexpr const char* kSelfUnitFilter = "*.bat|*.bat|*.sh|*.sh";
+constexpr int kShellScriptFilter = 1;
+
 }  // namespace
 
 void TMain::CreateUnslivverFileClick() {
   SelfUnitFilePath = kDefaultSelfUnitFileName;
   FileDialogRequest request;
   request.title = Text(kTextCreateSelfUnitingFile);
-  request.filter = "*.bat|*.bat";
+  request.filter = kSelfUnitFilter;
   request.startFolder = JoinPath;
   request.proposedName = FileNamePart(SelfUnitFilePath);
-  if (const auto path = SaveFileDialog(request)) {
+  if (auto path = SaveFileDialog(request)) {
+    // The shell entry chosen: the name says which file to write, so it gets the ending.
+    if (ChosenSaveFilter() == kShellScriptFilter && !IsRejoinScriptName(*path)) {
+      *path += kRejoinScriptEnding;
+    }
     WriteSelfUnitFile(*path);
   } else {
     SetStatus(1, Text(kTextCouldNotCreateSelfUnitingFile));
@@ -38,9 +51,25 @@ void TMain::SelfUnitBtnClick() {
   CreateUnslivverFileClick();
 }
 
+int TMain::ChosenSaveFilter() const {
+  const auto* choice = dynamic_cast<const SaveFilterChoice*>(&prompts_);
+  return choice != nullptr ? choice->LastSaveFilter() : 0;
+}
+
+std::vector<int64_t> TMain::PieceSizesOfSplit() const {
+  const std::vector<int64_t>& sizes = convert_.PieceSizes;
+  std::vector<int64_t> pieces;
+  for (size_t k = 1; k < sizes.size() && k <= static_cast<size_t>(std::max(convert_.PieceCount, 0));
+       ++k) {
+    pieces.push_back(sizes[k]);
+  }
+  return pieces;
+}
+
 bool TMain::WriteSelfUnitFile(const std::string& path) {
   SelfUnitRequest request;
-  request.series = ZipSeries(SelectedFiles, SelectedFileSizes, SplitBases, SplitCounts);
+  request.series =
+      ZipSeries(SelectedFiles, SelectedFileSizes, SplitBases, SplitCounts, SplitPieceSizes);
   request.ending = AddedFileType;
   request.removeSmallFiles = RemoveSmallFiles;
   request.removeSelfUnit = RemoveSelfUnit;
@@ -60,7 +89,7 @@ bool TMain::WriteSelfUnitFile(const std::string& path) {
                           Buttons::Ok, Icon::Exclamation);
       break;
     case SelfUnitOutcome::kNameRefused:
-      // Such a name could make the batch file run what it holds; nothing was written.
+      // Such a name could make the file run what it holds; nothing was written.
       prompts_.MessageBox(Text(kTextNameNotWritable) + result.refusedName,
                           Text(kTextCouldNotCreateSelfUnitingFile), Buttons::Ok, Icon::Exclamation);
       SetStatus(1, Text(kTextCouldNotCreateSelfUnitingFile));

@@ -47,6 +47,7 @@ void TMain::keyPressEvent(QKeyEvent* event) {
 void TMain::DoSplitClick() {
   SplitBases.clear();
   SplitCounts.clear();
+  SplitPieceSizes.clear();
   if (SelectedFiles.empty()) return;
   bool failed = false;
   // A big file kept because it changed during its split: the pieces are sound, but a calling
@@ -82,6 +83,7 @@ void TMain::DoSplitClick() {
       EnableGroups(kSplitAndPieceEditGroups, false);
       SplitBases.push_back(convert_.PieceBasePath);
       SplitCounts.push_back(0);
+      SplitPieceSizes.emplace_back();
       continue;
     }
 
@@ -122,6 +124,7 @@ void TMain::DoSplitClick() {
     EnableGroups(kSplitAndPieceEditGroups, false);
     SplitBases.push_back(convert_.PieceBasePath);
     SplitCounts.push_back(convert_.PieceCount);
+    SplitPieceSizes.push_back(PieceSizesOfSplit());
   }
 
   if (failed || result == kSinglePiece) return;

@@ -7,7 +7,7 @@
 // The program's prompts: the real dialogs while someone can see the windows, the headless
 // ones otherwise. Which it is becomes known only once the application object has chosen its
 // platform, after the object that reports its exceptions already needs prompts.
-class ProgramPrompts : public Prompts, public DialogRunner {
+class ProgramPrompts : public Prompts, public DialogRunner, public SaveFilterChoice {
  public:
   void SetUnattended(bool unattended) { unattended_ = unattended; }
   bool Unattended() const { return unattended_; }
@@ -29,6 +29,8 @@ class ProgramPrompts : public Prompts, public DialogRunner {
   int Exec(QDialog& dialog) override {
     return unattended_ ? headless_.Exec(dialog) : qt_.Exec(dialog);
   }
+  // A headless save dialog is always cancelled: nothing was chosen.
+  int LastSaveFilter() const override { return unattended_ ? 0 : qt_.LastSaveFilter(); }
 
  private:
   Prompts& Chosen() { return unattended_ ? static_cast<Prompts&>(headless_) : qt_; }

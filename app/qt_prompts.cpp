@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
+#include <algorithm>
 
 #include "texts/help.h"
 
@@ -48,6 +49,18 @@ QString QtPatterns(const QString& patterns) {
     if (word == QLatin1String("*.*")) word = QStringLiteral("*");
   }
   return words.join(QLatin1Char(' '));
+}
+
+// The entry of the filter in force. A dialog that hides the patterns names it without them.
+int FilterEntry(const QFileDialog& dialog) {
+  const QString selected = dialog.selectedNameFilter();
+  const QStringList filters = dialog.nameFilters();
+  for (qsizetype i = 0; i < filters.size(); ++i) {
+    if (filters[i] == selected || filters[i].startsWith(selected + QStringLiteral(" ("))) {
+      return static_cast<int>(i);
+    }
+  }
+  return 0;
 }
 
 void SetButtonText(QAbstractButton* button, int text) {
@@ -135,7 +148,9 @@ std::optional<std::vector<std::string>> QtPrompts::OpenFiles(const FileDialogReq
 std::optional<std::string> QtPrompts::SaveFile(const FileDialogRequest& request) {
   QFileDialog dialog(QApplication::activeWindow());
   PrepareFileDialog(dialog, request, QFileDialog::AcceptSave);
+  lastSaveFilter_ = 0;
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  lastSaveFilter_ = FilterEntry(dialog);
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return std::nullopt;
   EnterFolderOf(chosen.first());

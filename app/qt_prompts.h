@@ -4,13 +4,14 @@
 #include <string>
 
 #include "app/dialog_runner.h"
+#include "app/save_filter_choice.h"
 #include "engine/prompts.h"
 
 // The real dialogs: Qt message boxes, file dialogs and modal dialogs. Each is shown over
 // the active window.
 class QMessageBox;
 
-class QtPrompts : public Prompts, public DialogRunner {
+class QtPrompts : public Prompts, public DialogRunner, public SaveFilterChoice {
  public:
   Answer MessageBox(const std::string& text, const std::string& caption, Buttons buttons,
                     Icon icon) override;
@@ -19,6 +20,10 @@ class QtPrompts : public Prompts, public DialogRunner {
   std::optional<std::vector<std::string>> OpenFiles(const FileDialogRequest& request) override;
   std::optional<std::string> SaveFile(const FileDialogRequest& request) override;
   int Exec(QDialog& dialog) override;
+  int LastSaveFilter() const override { return lastSaveFilter_; }
+
+ private:
+  int lastSaveFilter_ = 0;
 };
 
 // "Description|pattern" (pairs may repeat) as Qt's "Description (pattern)" filters joined by

@@ -154,7 +154,8 @@ void AddSeries(Lines& lines, const SelfUnitSeries& series, const SelfUnitRequest
 std::vector<SelfUnitSeries> ZipSeries(const std::vector<std::string>& selectedFiles,
                                       const std::vector<int64_t>& selectedFileSizes,
                                       const std::vector<std::string>& splitBases,
-                                      const std::vector<int32_t>& splitCounts) {
+                                      const std::vector<int32_t>& splitCounts,
+                                      const std::vector<std::vector<int64_t>>& splitPieceSizes) {
   const size_t count = std::min(
       {selectedFiles.size(), selectedFileSizes.size(), splitBases.size(), splitCounts.size()});
   std::vector<SelfUnitSeries> series;
@@ -162,7 +163,8 @@ std::vector<SelfUnitSeries> ZipSeries(const std::vector<std::string>& selectedFi
   for (size_t i = 0; i < count; ++i) {
     // A file whose plan was refused got no pieces; a block for it would join nothing.
     if (splitCounts[i] <= 0) continue;
-    series.push_back({selectedFiles[i], selectedFileSizes[i], splitBases[i], splitCounts[i]});
+    series.push_back({selectedFiles[i], selectedFileSizes[i], splitBases[i], splitCounts[i],
+                      i < splitPieceSizes.size() ? splitPieceSizes[i] : std::vector<int64_t>()});
   }
   return series;
 }

@@ -13,14 +13,18 @@ struct SelfUnitSeries {
   int64_t bigFileBytes = 0;
   std::string pieceBasePath;
   int32_t pieceCount = 0;
+  // Each piece's size as the split left it, piece k at [k - 1]; empty when not known. Only the
+  // rejoin script checks them.
+  std::vector<int64_t> pieceSizes = {};
 };
 
 // The window's four parallel lists taken in step. A split that stopped early leaves some
-// lists shorter; the series end with the shortest list.
-std::vector<SelfUnitSeries> ZipSeries(const std::vector<std::string>& selectedFiles,
-                                      const std::vector<int64_t>& selectedFileSizes,
-                                      const std::vector<std::string>& splitBases,
-                                      const std::vector<int32_t>& splitCounts);
+// lists shorter; the series end with the shortest list. The pieces' sizes, when given, are a
+// fifth list in step with them.
+std::vector<SelfUnitSeries> ZipSeries(
+    const std::vector<std::string>& selectedFiles, const std::vector<int64_t>& selectedFileSizes,
+    const std::vector<std::string>& splitBases, const std::vector<int32_t>& splitCounts,
+    const std::vector<std::vector<int64_t>>& splitPieceSizes = {});
 
 struct SelfUnitRequest {
   std::vector<SelfUnitSeries> series;
@@ -31,8 +35,10 @@ struct SelfUnitRequest {
 };
 
 struct SelfUnitText {
-  std::string bytes;         // the whole file: code page 850, every line ended by CR LF
-  int64_t countedBytes = 0;  // characters written plus one for every line end
+  // The whole file: for the batch file code page 850, every line ended by CR LF; for the
+  // rejoin script (batch/rejoin_script_text.h) UTF-8 with LF.
+  std::string bytes;
+  int64_t countedBytes = 0;  // the size the file must have on disk
   // A name the batch file cannot hold: one Windows cannot hold as a file (\ / : * ? < > |, a
   // trailing dot or blank, a device name such as aux.txt), a double quote, a control
   // character, or a character code page 850 has no byte for. bytes is then empty and nothing

@@ -1,5 +1,9 @@
 #include "batch/self_unit_writer.h"
 
+#include <sys/stat.h>
+
+#include "batch/planned_pieces.h"
+#include "batch/rejoin_script_text.h"
 #include "naming/naming.h"
 #include "platform/files.h"
 
@@ -21,10 +25,21 @@ bool IsFileOfTheSeries(const std::string& path, const SelfUnitRequest& request) 
   return false;
 }
 
+// A name ending in ".sh" asks for the rejoin script instead of the batch file.
+SelfUnitText TextFor(const std::string& path, const SelfUnitRequest& request) {
+  if (!IsRejoinScriptName(path)) return BuildSelfUnitText(request, FileNamePart(path));
+  std::vector<PlannedSeries> planned;
+  planned.reserve(request.series.size());
+  for (const SelfUnitSeries& series : request.series) {
+    planned.push_back(PlannedPieces(series, request.ending));
+  }
+  return BuildRejoinScriptText(request, planned, FileNamePart(path));
+}
+
 }  // namespace
 
 SelfUnitResult WriteSelfUnitFile(const std::string& path, const SelfUnitRequest& request) {
-  const SelfUnitText text = BuildSelfUnitText(request, FileNamePart(path));
+  const SelfUnitText text = TextFor(path, request);
   if (text.refusedName) return {SelfUnitOutcome::kNameRefused, *text.refusedName};
   if (IsFileOfTheSeries(path, request)) return {SelfUnitOutcome::kCannotCreate, {}};
 
@@ -32,6 +47,9 @@ SelfUnitResult WriteSelfUnitFile(const std::string& path, const SelfUnitRequest&
   if (!file.IsOpen()) return {SelfUnitOutcome::kCannotCreate, {}};
   // A failed write shows in the size check below, which is the one test of the file.
   file.Write(text.bytes.data(), static_cast<int64_t>(text.bytes.size()));
+  // Executable for everyone, as scripts are; a medium without modes (FAT) refuses, and
+  // "sh SelfUnit.sh" runs it all the same.
+  if (IsRejoinScriptName(path)) (void)::fchmod(file.Descriptor(), 0755);
   file.Close();
 
   if (platform::FileSize(path) != text.countedBytes) return {SelfUnitOutcome::kSizeMismatch, {}};

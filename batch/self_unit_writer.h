@@ -16,6 +16,7 @@ struct SelfUnitResult {
 };
 
 // Writes the batch file to path (replacing a file there) and checks its size on disk against
-// the counted bytes. Refuses, before anything is written, names the batch file cannot hold
-// and a path that is one of the series' own files (the big file or a piece).
+// the counted bytes. A path ending in ".sh" gets the rejoin script instead (mode 0755). Refuses,
+// before anything is written, names the batch file cannot hold and a path that is one of the
+// series' own files (the big file or a piece).
 SelfUnitResult WriteSelfUnitFile(const std::string& path, const SelfUnitRequest& request);

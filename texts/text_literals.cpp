@@ -279,6 +279,28 @@ constexpr TextPair kLiteralTexts[] = {
     {293, "Pieces of other programs (*.001, *aa)|*.000;*.001;*aa",
      "Delar från andra program (*.001, *aa)|*.000;*.001;*aa"},
     {294, "Multi-volume archive", "Arkiv i flera volymer"},
+    // The rejoin script for Linux and macOS: what it prints, and how to run it.
+    {280, "Restores the big files from the smaller files in the folder of this script.",
+     "Återskapar de stora filerna från de mindre filerna i det här skriptets mapp."},
+    {281,
+     "Could not enter the folder of this script: ", "Kunde inte gå till det här skriptets mapp: "},
+    {282, "Not restored, because the file already exists: ",
+     "Återskapas inte, eftersom filen redan finns: "},
+    {283, "Could not write the restored file: ", "Kunde inte skriva den återskapade filen: "},
+    {284, "The smaller files do not match their checksums. The joined file is kept as: ",
+     "De mindre filerna stämmer inte med sina kontrollsummor. Den sammanfogade filen finns kvar "
+     "som: "},
+    {285,
+     "Neither sha256sum nor shasum was found, so the checksums can not be checked. Not "
+     "restored: ",
+     "Varken sha256sum eller shasum hittades, så kontrollsummorna kan inte kontrolleras. "
+     "Återskapas inte: "},
+    {286, "Restored: ", "Återskapad: "},
+    {287, "Not every file was restored! Their smaller files are kept.",
+     "Alla filer återskapades inte! Deras mindre filer finns kvar."},
+    {288, "Run it in a terminal with: sh ", "Kör det i en terminal med: sh "},
+    {289, "Checks the checksums of the smaller files...",
+     "Kontrollerar de mindre filernas kontrollsummor..."},
     // The buttons of message boxes, which Qt's own Swedish translation leaves in English.
     {300, "&Yes", "&Ja"},
     {301, "&No", "&Nej"},

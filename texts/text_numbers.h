@@ -241,6 +241,18 @@ inline constexpr int kTextArchiveVolume = 292;      // "This is a volume of a mu
 inline constexpr int kTextOtherPiecesFilter = 293;  // "Pieces of other programs (*.001, *aa)|..."
 inline constexpr int kTextMultiVolumeArchive = 294;  // "Multi-volume archive"
 
+// The rejoin script for Linux and macOS.
+inline constexpr int kTextScriptRestores = 280;      // "Restores the big files from the smaller ..."
+inline constexpr int kTextScriptNoFolder = 281;      // "Could not enter the folder of this script: "
+inline constexpr int kTextScriptTargetExists = 282;  // "Not restored, because the file already ..."
+inline constexpr int kTextScriptCouldNotWrite = 283;  // "Could not write the restored file: "
+inline constexpr int kTextScriptJoinedKept = 284;     // "The smaller files do not match their ..."
+inline constexpr int kTextScriptNoHasher = 285;       // "Neither sha256sum nor shasum was found, ..."
+inline constexpr int kTextScriptRestored = 286;       // "Restored: "
+inline constexpr int kTextScriptNotAllRestored = 287;  // "Not every file was restored! ..."
+inline constexpr int kTextScriptRunWith = 288;         // "Run it in a terminal with: sh "
+inline constexpr int kTextScriptChecking = 289;        // "Checks the checksums of the smaller ..."
+
 // The buttons of message boxes.
 inline constexpr int kTextYesButton = 300;     // "&Yes"
 inline constexpr int kTextNoButton = 301;      // "&No"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -8,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 #include <cstdio>
 #include <set>
 
@@ -155,6 +157,37 @@ TEST_F(QtDialogs, QuestionsAndFileDialogsSpeakTheChosenLanguage) {
     } else {
       std::printf("Qt's Swedish translation is not installed; its labels stay English\n");
     }
+  }
+}
+
+// Guards against the shell entry of the self-uniting file's dialog being lost on the way back:
+// the dialog hides the filters' patterns, and the entry is looked up among them.
+TEST_F(QtDialogs, ASaveDialogTellsWhichFilterEntryWasInForce) {
+  FileDialogRequest request;
+  request.title = Text(kTextCreateSelfUnitingFile);
+  request.filter = "*.bat|*.bat|*.sh|*.sh";
+  request.startFolder = Dir();
+  request.proposedName = "SelfUnit";
+  QtPrompts prompts;
+  for (const int entry : {1, 0}) {
+    SCOPED_TRACE(entry);
+    bool answered = false;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr || answered) return;
+      answered = true;
+      dialog->selectNameFilter(dialog->nameFilters().value(entry));
+      static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept checks the name
+    });
+    timer.start();
+    const std::optional<std::string> path = prompts.SaveFile(request);
+    timer.stop();
+    ASSERT_TRUE(answered);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(*path, Dir() + "/SelfUnit");
+    EXPECT_EQ(prompts.LastSaveFilter(), entry);
   }
 }
 

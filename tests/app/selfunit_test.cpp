@@ -38,7 +38,7 @@ TEST_F(SelfUnit, TheExampleIsWrittenAfterASplit) {
 
   const FileDialogRequest& request = dialogs.fileDialogs.back();
   EXPECT_EQ(request.title, "Create a self-uniting file (optional)");
-  EXPECT_EQ(request.filter, "*.bat|*.bat");
+  EXPECT_EQ(request.filter, "*.bat|*.bat|*.sh|*.sh");
   EXPECT_EQ(request.startFolder, Dir());
   EXPECT_EQ(request.proposedName, "SelfUnit.bat");
 
@@ -108,6 +108,61 @@ TEST_F(SelfUnit, NothingIsWrittenWhenTheDialogIsCancelledOrTheFileCannotBeMade) 
   EXPECT_EQ(Panel(1), "Could NOT create the self-uniting file!");
   EXPECT_TRUE(dialogs.messages.empty());
   EXPECT_TRUE(w.CreateUnslivverFile->isEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+class RejoinScriptFromTheWindow : public SelfUnit {
+ protected:
+  // Restores the example with the script under dash, from another folder, once the big file
+  // has gone.
+  void ExpectTheScriptRestoresTheExample(const std::string& script) {
+    const std::string original = ReadWholeFile(Path("movie.avi"));
+    std::filesystem::remove(Path("movie.avi"));
+    EXPECT_EQ(RunShell("cd / && dash '" + script + "' >'" + Path("out.txt") + "' 2>&1"), 0)
+        << ReadWholeFile(Path("out.txt"));
+    EXPECT_EQ(ReadWholeFile(Path("movie.avi")), original);
+  }
+};
+
+TEST_F(RejoinScriptFromTheWindow, TheShellEntryAddsTheEndingAndTheScriptChecksTheChecksums) {
+  if (RunShell("command -v dash >/dev/null") != 0) GTEST_SKIP() << "dash is missing";
+  TMain& w = SplitTheExample();
+  dialogs.ChooseSaveFilter(1);
+  dialogs.ExpectSave(Path("Restore"));
+  Use(w.CreateUnslivverFile);
+
+  EXPECT_FALSE(Exists(Path("Restore")));
+  const std::string script = ReadWholeFile(Path("Restore.sh"));
+  EXPECT_EQ(script.rfind("#!/bin/sh\n", 0), 0u);
+  EXPECT_EQ(Panel(1), "Self-uniting file created");
+  EXPECT_FALSE(w.CreateUnslivverFile->isEnabled());
+  // The sizes the split left and the hashes of its checksum list.
+  const std::string list = ReadWholeFile(Path("movie.avi.Slivved_.sha256"));
+  const std::string hash2 = list.substr(list.find("movie.avi.Slivved_2") - 66, 64);
+  EXPECT_NE(script.find("'movie.avi.Slivved_2' '" +
+                        std::to_string(platform::FileSize(Path("movie.avi.Slivved_2"))) + "' '" +
+                        hash2 + "'"),
+            std::string::npos)
+      << script;
+  ExpectTheScriptRestoresTheExample(Path("Restore.sh"));
+}
+
+TEST_F(RejoinScriptFromTheWindow, TheNameDecidesWhateverEntryIsChosen) {
+  TMain& w = SplitTheExample();
+  dialogs.ExpectSave(Path("Restore.sh"));
+  Use(w.CreateUnslivverFile);
+  EXPECT_EQ(ReadWholeFile(Path("Restore.sh")).rfind("#!/bin/sh\n", 0), 0u);
+
+  ChooseBigFiles({Path("movie.avi")});
+  Use(w.DoSplit);
+  dialogs.ChooseSaveFilter(1);
+  dialogs.ExpectSave(Path("Again.sh"));
+  Use(w.CreateUnslivverFile);
+  EXPECT_TRUE(Exists(Path("Again.sh")));
+  EXPECT_FALSE(Exists(Path("Again.sh.sh")));
 }
 
 }  // namespace

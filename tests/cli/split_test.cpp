@@ -237,3 +237,36 @@ TEST_F(CliTest, AFileSizeLimitEndsTheFreeSpacePieceAndNamesItOnStandardError) {
   EXPECT_EQ(platform::FileSize(piece), kLimit);
   EXPECT_TRUE(NamesContaining("Slivved_2").empty());
 }
+
+// Guards against a script that checks the pieces of one series against another's plan: two big
+// files of different sizes, split unattended, restored by the script alone.
+TEST_F(CliTest, AnUnattendedSplitWritesARejoinScriptThatRestoresEverySeries) {
+  if (RunShell("command -v dash >/dev/null") != 0) GTEST_SKIP() << "dash is missing";
+  WriteSettings({4096}, 0);
+  WriteRandomFile("one.bin", 10000, 1);
+  WriteRandomFile("two.bin", 3 * 4096 + 1, 2);
+
+  const ProgramRun run =
+      Run({"/bigfile=" + Path("*.bin"), "/split", "/selfunitfile=Re store.sh", "/exit"});
+
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string script = ReadWholeFile(Path("Re store.sh"));
+  ASSERT_EQ(script.rfind("#!/bin/sh\n", 0), 0u) << script;
+  // Piece 4 of two.bin holds one byte: its own size and the hash of its checksum list.
+  const std::string list = ReadWholeFile(Path("two.bin.Slivved_.sha256"));
+  const size_t named = list.find("  two.bin.Slivved_4\n");
+  ASSERT_NE(named, std::string::npos) << list;
+  EXPECT_NE(script.find("'two.bin.Slivved_4' '1' '" + list.substr(named - 64, 64) + "'"),
+            std::string::npos)
+      << script;
+  fs::create_directory(Path("originals"));
+  for (const char* name : {"one.bin", "two.bin"}) {
+    fs::rename(Path(name), Path("originals/") + name);
+  }
+  EXPECT_EQ(RunShell("cd / && '" + Path("Re store.sh") + "' >'" + Path("out.txt") + "' 2>&1"), 0)
+      << ReadWholeFile(Path("out.txt"));
+  for (const char* name : {"one.bin", "two.bin"}) {
+    EXPECT_TRUE(FilesEqual(Path(name), Path("originals/") + name)) << name;
+    EXPECT_TRUE(fs::exists(Path(name) + ".Slivved_1")) << "the delete option is off";
+  }
+}

@@ -7,6 +7,12 @@ ScriptedDialogs::~ScriptedDialogs() {
   EXPECT_EQ(expectedDialogs_.size(), 0u) << "scripted dialogs were not shown";
 }
 
+std::optional<std::string> ScriptedDialogs::SaveFile(const FileDialogRequest& request) {
+  lastSaveFilter_ = nextSaveFilter_;
+  nextSaveFilter_ = 0;
+  return ScriptedPrompts::SaveFile(request);
+}
+
 void ScriptedDialogs::ExpectDialog(Step step) {
   expectedDialogs_.push_back(std::move(step));
 }
