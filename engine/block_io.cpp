@@ -16,6 +16,11 @@ namespace {
 // Waiting for the medium goes in steps this big, so a slow stick never holds the window long.
 constexpr int64_t kWaitStep = int64_t{1} << 20;
 
+// A slice that is hashed is read three times after it arrives (by both hashers and by the
+// write); kept to the size of a core's cache, those reads come from the cache, not from
+// memory, which on a two-core machine is what bounds the copy.
+constexpr int64_t kHashedSlice = int64_t{1} << 20;
+
 }  // namespace
 
 Convert::Step Convert::MovePiece(int32_t j, Request& request, int64_t& done) {
@@ -54,7 +59,8 @@ Convert::Step Convert::MoveBlock(int64_t count, Request& request, int64_t& moved
   bool writing = false;
   moved = 0;
   while (moved < count) {
-    const int64_t slice = std::min(count - moved, meter_.SliceBytes());
+    const int64_t slice =
+        std::min({count - moved, meter_.SliceBytes(), hashing_ ? kHashedSlice : count});
     if (copyWorks_) {
       if (const auto copied = platform::CopyRange(*readHandle_, *writeHandle_, slice)) {
         if (!writing) window.SetStatus(1, Text(kTextWriting));
