@@ -6,41 +6,35 @@
 #include "app/MainFrm.h"
 #include "app/status_panels.h"
 #include "common/globals.h"
-#include "common/numbers.h"
 #include "engine/verify_outcome.h"
 #include "engine/verify_series.h"
-#include "integrity/manifest.h"
-#include "naming/manifest_name.h"
 #include "naming/naming.h"
+#include "naming/other_series.h"
 #include "texts/help.h"
 
 void TMain::VerifySmallFilesClick() {
   if (SelectedFiles.empty()) return;
   bool failed = false;
 
-  for (const std::string& firstPiece : SelectedFiles) {
-    const std::string base = SeriesBase(firstPiece, AddedFileType);
-    SmallFileNames->setText(QString::fromUtf8(base + AddedFileType + "*"));
+  for (size_t i = 0; i < SelectedFiles.size(); ++i) {
+    const SeriesForm form = SelectedForm(i);
+    const std::string base = BaseOfFirstPiece(form, SelectedFiles[i], AddedFileType);
+    SmallFileNames->setText(QString::fromUtf8(SeriesNamesPattern(form, base, AddedFileType)));
     SavedCursor = BeginBusy(Text(kTextVerifying));
 
-    const std::string listPath = ManifestPath(base, AddedFileType);
-    const ManifestReading reading = ReadManifestFile(listPath, AddedFileType);
-    if (reading.error != ManifestError::kNone) {
+    const SeriesToVerify series = SeriesToVerifyOf(form, base, AddedFileType);
+    if (!series.unusable.empty()) {
       // Without a usable list nothing says what the pieces should be: no check is a pass.
-      ShowVerification(DescribeUnusableManifest(
-          reading.line > 0 ? listPath + ":" + NumberText(reading.line) : listPath));
+      ShowVerification(DescribeUnusableManifest(series.unusable));
       failed = true;
       continue;
     }
-
-    // The list, not the files on disk, says how many pieces there are: a gap is a finding.
-    const int64_t count = reading.manifest.PieceCount();
-    std::vector<std::string> pieces;
-    for (int64_t n = 1; n <= count; ++n) pieces.push_back(PieceName(base, AddedFileType, n));
+    const int64_t count = static_cast<int64_t>(series.pieces.size());
 
     StopBtn->setEnabled(true);
     LockForTransfer();
-    const SeriesCheck check = VerifySeries(pieces, reading.manifest, *this);
+    const SeriesCheck check =
+        VerifySeries(series.pieces, series.list, TargetOfBase(form, base), *this);
     UnlockAfterTransfer();
     StopBtn->setEnabled(false);
     // A press that came after the check's last look at it must not stop the next command.

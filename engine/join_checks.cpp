@@ -7,24 +7,13 @@
 
 #include "common/numbers.h"
 #include "engine/convert.h"
+#include "engine/other_tools_list.h"
 #include "integrity/check_list_finder.h"
 #include "integrity/manifest.h"
 #include "naming/manifest_name.h"
 #include "naming/naming.h"
 #include "platform/files.h"
 #include "platform/listing.h"
-
-namespace {
-
-// The name the whole file carries in the series' own naming: the numbered pieces' base, or
-// the letters' prefix without its dot ("movie.avi." for movie.avi.aa).
-std::string SeriesFileName(const std::string& pieceBasePath, SeriesKind kind) {
-  std::string name = FileNamePart(pieceBasePath);
-  if (kind == SeriesKind::kLetters && !name.empty() && name.back() == '.') name.pop_back();
-  return name;
-}
-
-}  // namespace
 
 Convert::Exit Convert::CheckFailed(CheckKind kind, const std::string& path) {
   checkFinding_ = {kind, path};
@@ -62,30 +51,9 @@ Convert::Step Convert::ReadJoinList(const Request& request) {
 }
 
 Convert::Step Convert::ReadOtherToolsList(const Request& request) {
-  // The names of the pieces on disk, and of as many after them as a list could name.
-  std::vector<std::string> pieceNames;
-  const int64_t room = std::max<int64_t>(PieceCount, 0) + 4096;
-  for (int64_t j = 1; j <= room; ++j) {
-    const std::string path = PiecePath(request, j);
-    if (path.empty()) break;
-    pieceNames.push_back(FileNamePart(path));
-  }
-  std::vector<std::string> wholeNames{SeriesFileName(PieceBasePath, request.form.kind)};
-  const std::string placed = FileNamePart(BigFilePath);
-  if (placed != wholeNames.front()) wholeNames.push_back(placed);
-  std::optional<FoundCheckList> found =
-      FindCheckList(platform::FolderOf(PieceBasePath), wholeNames, pieceNames);
-  if (!found) return std::nullopt;
-  const CheckListReading& reading = found->reading;
-  const std::string& path = found->place.path;
-  if (reading.error != CheckListError::kNone) {
-    return CheckFailed(CheckKind::kManifestUnusable,
-                       reading.line > 0 ? path + ":" + NumberText(reading.line) : path);
-  }
-  JoinList list = JoinListOf(reading.list, pieceNames, wholeNames);
-  // Named after the file but about other files: it protects nothing of this series.
-  if (list.pieces.empty() && !list.whole) return CheckFailed(CheckKind::kManifestUnusable, path);
-  list_ = std::move(list);
+  OtherToolsList found = FindOtherToolsList(request.form, PieceBasePath, BigFilePath, PieceCount);
+  if (!found.unusable.empty()) return CheckFailed(CheckKind::kManifestUnusable, found.unusable);
+  if (found.list) list_ = std::move(*found.list);
   return std::nullopt;
 }
 

@@ -25,8 +25,10 @@ OutcomeReport DescribeVerification(const SeriesCheck& check, int64_t pieceCount)
   std::string lines;
   std::string status;
   for (const PieceFinding& finding : check.findings) {
-    const std::string line = WithNumber(kTextSmallerFileNumber, finding.number) +
-                             FindingText({finding.kind, finding.path});
+    // The whole file has no number of its own.
+    const std::string line =
+        (finding.number > 0 ? WithNumber(kTextSmallerFileNumber, finding.number) : "") +
+        FindingText({finding.kind, finding.path});
     lines += (lines.empty() ? "" : "\n") + line;
     status += (status.empty() ? "" : "; ") + line;
   }

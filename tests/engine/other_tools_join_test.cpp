@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "engine/outcome.h"
+#include "engine/verify_series.h"
 #include "engine_fixture.h"
 #include "integrity/gnu_tools.h"
 #include "naming/naming.h"
@@ -303,6 +304,73 @@ TEST_F(OtherToolsJoin, SlivversOwnSeriesIgnoresOtherToolsLists) {
   ASSERT_EQ(JoinWith(), kDone);
   EXPECT_FALSE(convert.JoinVerified);
   EXPECT_TRUE(FilesEqual(Path("original.bin"), Path("big.bin")));
+}
+
+// The verify command holds another tool's series to the same lists, without joining.
+struct VerifyRow {
+  const char* name;
+  SeriesForm form;
+  std::function<void(OtherToolsJoin&)> prepare;
+  std::vector<PieceFinding> findings;  // paths relative to the test folder
+};
+
+class OtherToolsVerify : public OtherToolsJoin, public testing::WithParamInterface<VerifyRow> {};
+
+TEST_P(OtherToolsVerify, NamesWhatIsWrongOrFindsAllIntact) {
+  const VerifyRow& row = GetParam();
+  MakeSeries(row.form);
+  row.prepare(*this);
+  const SeriesToVerify series = SeriesToVerifyOf(form, base, kEnding);
+  ASSERT_EQ(series.unusable, "");
+  ASSERT_EQ(series.pieces.size(), 4u);
+  const SeriesCheck check =
+      VerifySeries(series.pieces, series.list, Path("pieces/movie.avi"), window, 1000);
+  EXPECT_FALSE(check.stopped);
+  ASSERT_EQ(check.findings.size(), row.findings.size());
+  for (size_t i = 0; i < row.findings.size(); ++i) {
+    EXPECT_EQ(check.findings[i].number, row.findings[i].number);
+    EXPECT_EQ(check.findings[i].kind, row.findings[i].kind);
+    EXPECT_EQ(check.findings[i].path, Path(row.findings[i].path));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, OtherToolsVerify,
+    testing::Values(VerifyRow{"CrcSound",
+                              kNumbered,
+                              [](OtherToolsJoin& t) { t.WriteCrc(GzipCrc32(t.big)); },
+                              {}},
+                    VerifyRow{"CrcWrongDigest",
+                              kLetters,
+                              [](OtherToolsJoin& t) { t.WriteCrc("12345678"); },
+                              {{0, CheckKind::kWrongContent, "pieces/movie.avi"}}},
+                    VerifyRow{"CrcWrongSize",
+                              kNumbered,
+                              [](OtherToolsJoin& t) { t.WriteCrc(GzipCrc32(t.big), 10001); },
+                              {{0, CheckKind::kWrongSize, "pieces/movie.avi"}}},
+                    VerifyRow{"SfvSound", kLetters, [](OtherToolsJoin& t) { t.WriteSfv(); }, {}},
+                    VerifyRow{"SfvFlippedByte",
+                              kNumbered,
+                              [](OtherToolsJoin& t) {
+                                t.WriteSfv();
+                                FlipByte(t.PieceAt(2), 7);
+                              },
+                              {{2, CheckKind::kWrongContent, "pieces/movie.avi.002"}}},
+                    VerifyRow{"SfvMissingPiece",
+                              kLetters,
+                              [](OtherToolsJoin& t) {
+                                t.WriteSfv();
+                                fs::remove(t.PieceAt(4));
+                              },
+                              {{4, CheckKind::kMissing, "pieces/movie.avi.ad"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OtherToolsJoin, VerifyingWithoutAListSaysWhereItLooked) {
+  MakeSeries(kNumbered);
+  EXPECT_EQ(SeriesToVerifyOf(form, base, kEnding).unusable,
+            Path("pieces/movie.avi.{crc,sfv,sha256,md5}"));
+  WriteFile("pieces/movie.avi.sfv", "no digest here\n");
+  EXPECT_EQ(SeriesToVerifyOf(form, base, kEnding).unusable, Path("pieces/movie.avi.sfv:1"));
 }
 
 }  // namespace
