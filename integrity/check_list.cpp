@@ -31,16 +31,10 @@ std::string Lower(std::string_view text) {
 // Calls take(line, number) for every line, without its line end; stops at the first false.
 template <typename Take>
 void ForEachLine(std::string_view text, Take take) {
-  int64_t number = 0;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    start = end + 1;
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (!take(line, number)) return;
+  TextLines lines(text);
+  std::string_view line;
+  while (lines.Next(line)) {
+    if (!take(line, lines.Number())) return;
   }
 }
 

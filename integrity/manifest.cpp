@@ -124,16 +124,10 @@ ManifestReading ParseManifest(std::string_view text, std::string_view ending) {
   Manifest manifest;
   std::map<int64_t, int64_t> sizes;  // from the "# piece" lines
   std::vector<ChecksumAt> checksums;
-  int64_t lineNumber = 0;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    start = end + 1;
-    ++lineNumber;
-    // A CR of a name is always written as "\r", so a CR at the end is a line end.
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  TextLines lines(text);
+  std::string_view line;
+  while (lines.Next(line)) {
+    const int64_t lineNumber = lines.Number();
     if (IsBlank(line)) continue;
 
     if (expect == Expect::kWholeFile) {

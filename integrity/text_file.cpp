@@ -36,3 +36,14 @@ TextFileResult ReadTextFile(const std::string& path, int64_t limit, std::string&
   ::close(fd);
   return ok ? TextFileResult::kRead : TextFileResult::kUnreadable;
 }
+
+bool TextLines::Next(std::string_view& line) {
+  if (start_ >= text_.size()) return false;
+  size_t end = text_.find('\n', start_);
+  if (end == std::string_view::npos) end = text_.size();
+  line = text_.substr(start_, end - start_);
+  start_ = end + 1;
+  ++number_;
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return true;
+}
