@@ -38,9 +38,7 @@ void TMain::CreateUnslivverFileClick() {
   request.proposedName = FileNamePart(SelfUnitFilePath);
   if (auto path = SaveFileDialog(request)) {
     // The shell entry chosen: the name says which file to write, so it gets the ending.
-    if (ChosenSaveFilter() == kShellScriptFilter && !IsRejoinScriptName(*path)) {
-      *path += kRejoinScriptEnding;
-    }
+    if (ChosenSaveFilter() == kShellScriptFilter) *path = AsRejoinScriptName(*path);
     WriteSelfUnitFile(*path);
   } else {
     SetStatus(1, Text(kTextCouldNotCreateSelfUnitingFile));

@@ -1,6 +1,7 @@
 #include "batch/rejoin_script_text.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "batch/cp850.h"
 #include "common/globals.h"
@@ -254,6 +255,17 @@ void AddSeries(Lines& lines, int number, const SelfUnitSeries& series, const Pla
 
 bool IsRejoinScriptName(std::string_view path) {
   return path.ends_with(kRejoinScriptEnding);
+}
+
+std::string AsRejoinScriptName(std::string path) {
+  if (IsRejoinScriptName(path)) return path;
+  const std::string_view batch = ".bat";
+  if (path.size() > batch.size()) {
+    std::string ending = path.substr(path.size() - batch.size());
+    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ending == batch) path.resize(path.size() - batch.size());
+  }
+  return path + kRejoinScriptEnding;
 }
 
 std::string ShellQuoted(std::string_view text) {

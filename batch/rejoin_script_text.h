@@ -12,6 +12,10 @@ inline constexpr const char* kRejoinScriptEnding = ".sh";
 
 bool IsRejoinScriptName(std::string_view path);
 
+// The name the shell entry of the save dialog gives: a batch file's ".bat" (any case), as the
+// dialog proposes it, becomes ".sh"; another name without ".sh" gets it added.
+std::string AsRejoinScriptName(std::string path);
+
 // What the script checks of one piece before it trusts it.
 struct PlannedPiece {
   int64_t size = 0;

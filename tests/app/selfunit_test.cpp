@@ -163,6 +163,16 @@ TEST_F(RejoinScriptFromTheWindow, TheNameDecidesWhateverEntryIsChosen) {
   Use(w.CreateUnslivverFile);
   EXPECT_TRUE(Exists(Path("Again.sh")));
   EXPECT_FALSE(Exists(Path("Again.sh.sh")));
+
+  // The proposed batch file name kept with the shell entry chosen: the script takes its place.
+  ChooseBigFiles({Path("movie.avi")});
+  Use(w.DoSplit);
+  dialogs.ChooseSaveFilter(1);
+  dialogs.ExpectSave(Path("SelfUnit.BAT"));
+  Use(w.CreateUnslivverFile);
+  EXPECT_TRUE(Exists(Path("SelfUnit.sh")));
+  EXPECT_FALSE(Exists(Path("SelfUnit.BAT")));
+  EXPECT_FALSE(Exists(Path("SelfUnit.BAT.sh")));
 }
 
 }  // namespace
