@@ -343,7 +343,10 @@ class TMain : public QMainWindow, public TransferWindow {
   // the user gives the number (asked when askDiskCount, else the number given before serves),
   // otherwise the files on disk tell. The big file goes into SplitPath. False when the first
   // piece is missing (reported).
-  bool ListSeries(const std::string& base, const SeriesForm& form, bool askDiskCount);
+  // firstMayBeMissing: a series whose checksum list stands for it is listed, with no pieces,
+  // when its first piece is missing, rather than refused.
+  bool ListSeries(const std::string& base, const SeriesForm& form, bool askDiskCount,
+                  bool firstMayBeMissing = false);
   // The form of the selected series i; Slivver's own for a big file.
   SeriesForm SelectedForm(size_t i) const;
   // Says that the file is a volume of a multi-volume archive, which is not joined.

@@ -35,7 +35,15 @@ TMain::NamedFiles TMain::SelectNamedFiles(const CommandAction& action, bool& big
   const std::string pattern = IsManifestName(action.value, AddedFileType)
                                   ? FirstPieceOfManifest(action.value, AddedFileType)
                                   : action.value;
-  const SeriesSelection series = MatchingSeries(pattern, AddedFileType);
+  SeriesSelection series = MatchingSeries(pattern, AddedFileType);
+  // A checksum list named outright stands for its series even when the first piece is gone.
+  if (series.SelectedFiles.empty() && pattern != action.value &&
+      platform::StampOf(action.value).has_value()) {
+    series.SelectedFiles.push_back(pattern.front() == '/'
+                                       ? pattern
+                                       : JoinFolderAndName(platform::WorkingDirectory(), pattern));
+    series.SelectedForms.emplace_back();
+  }
   if (!series.archiveVolume.empty()) {
     RefuseArchiveVolume(series.archiveVolume);
     return NamedFiles::kArchive;

@@ -240,8 +240,14 @@ void TMain::DiscoverSeries() {
   const std::string base = BaseOfFirstPiece(form, convert_.CurrentPiecePath, AddedFileType);
   convert_.PieceBasePath = base;
   convert_.BigFilePath = TargetOfBase(form, base);
-  if (Convert::FileSize(convert_.CurrentPiecePath) == -1) {
-    ReportMissingFile(convert_.CurrentPiecePath);
+  // A series picked by its checksum list stays selected without its first piece: verifying it
+  // names every piece that is missing, that one too.
+  const std::string firstPiece = convert_.CurrentPiecePath;
+  const bool firstMissing = Convert::FileSize(firstPiece) == -1;
+  const bool listed = form.kind == SeriesKind::kSlivver &&
+                      platform::StampOf(ManifestPath(base, AddedFileType)).has_value();
+  if (firstMissing && !listed) {
+    ReportMissingFile(firstPiece);
     return;
   }
 
@@ -250,7 +256,7 @@ void TMain::DiscoverSeries() {
   CurrentSubkey = updReg_.KeyPath;
   updReg_.WriteTextValue(CurrentSubkey, "JoinPath", JoinPath);
   PiecesOnRemovable = platform::IsRemovable(base);
-  if (!ListSeries(base, form, true)) return;
+  if (!ListSeries(base, form, true, listed)) return;
 
   EnableGroups(kSplitGroups, false);
   EnableGroups(kJoinGroups, true);
@@ -262,10 +268,15 @@ void TMain::DiscoverSeries() {
   const int ready = form.kind == SeriesKind::kNumbered  ? kTextReadyToRestoreNumbered
                     : form.kind == SeriesKind::kLetters ? kTextReadyToRestoreLettered
                                                         : kTextReadyToRestore;
-  EndBusy(Text(ready), SavedCursor);
+  if (firstMissing) {
+    ReportMissingFile(firstPiece);
+  } else {
+    EndBusy(Text(ready), SavedCursor);
+  }
 }
 
-bool TMain::ListSeries(const std::string& base, const SeriesForm& form, bool askDiskCount) {
+bool TMain::ListSeries(const std::string& base, const SeriesForm& form, bool askDiskCount,
+                       bool firstMayBeMissing) {
   convert_.BigFilePath = JoinFolderAndName(SplitPath, FileNamePart(convert_.BigFilePath));
   convert_.BigFileBytes = 0;
   ClearPieceList();
@@ -286,7 +297,7 @@ bool TMain::ListSeries(const std::string& base, const SeriesForm& form, bool ask
   }
   SavedCursor = BeginBusy(Text(kTextCountingFiles));
   const SeriesOnDisk series = CountSeriesOnDisk(form, base, AddedFileType);
-  if (series.firstPieceMissing) {
+  if (series.firstPieceMissing && !firstMayBeMissing) {
     ReportMissingFile(series.firstPiecePath);
     return false;
   }

@@ -191,4 +191,39 @@ TEST_F(Verify, StopEndsTheCheckWithTheWindowLockedUntilThen) {
   EXPECT_TRUE(w.VerifySmallFiles->isEnabled());
 }
 
+// Picked by its checksum list, a series stays selected without its first piece: the user is
+// told it is missing, verifying names it with the others, and a join restores nothing.
+TEST_F(Verify, AChecksumListSelectsItsSeriesWhoseFirstPieceIsGone) {
+  TMain& w = Started(1000);
+  const std::string big = WriteRandomFile("big.bin", 3500, 1);
+  ChooseBigFiles({big});
+  Use(w.DoSplit);
+  fs::remove(Piece(big, 1));
+  fs::remove(Piece(big, 3));
+  const std::string missingFirst = "File is missing: " + Piece(big, 1);
+  dialogs.messages.clear();
+  dialogs.ExpectMessage(Answer::Ok, missingFirst);
+
+  ChooseFirstPieces({ManifestPath(big, kDefaultEnding)});
+
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_TRUE(w.VerifySmallFiles->isEnabled());
+  EXPECT_TRUE(w.DoJoin->isEnabled());
+  dialogs.ExpectMessage(Answer::Ok);
+  Use(w.VerifySmallFiles);
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[1].text,
+            "The smaller files do not match their checksum list!\n"
+            "Smaller file 1: Missing: " +
+                Piece(big, 1) + "\nSmaller file 3: Missing: " + Piece(big, 3));
+  EXPECT_EQ(RunResult, 1);
+
+  fs::remove(big);
+  dialogs.ExpectMessage(Answer::Ok, missingFirst);
+  Use(w.DoJoin);
+  EXPECT_EQ(RunResult, 1);
+  EXPECT_FALSE(fs::exists(big));
+  EXPECT_TRUE(fs::exists(Piece(big, 2)));
+}
+
 }  // namespace

@@ -107,6 +107,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {"/smallfiles=big.bin.Slivved_1", "/verify", "/exit"},
                    1,
                    {Names(1, "Wrong content"), Names(2, "Wrong content")}},
+        // Named by its checksum list, the series is checked even without its first piece.
+        VerifyCase{"FirstPieceMissingChecksumListNamed",
+                   [](const std::string& dir) { fs::remove(In(dir, PieceFile(1))); },
+                   {"/smallfiles=big.bin.Slivved_.sha256", "/verify", "/exit"},
+                   1,
+                   {"File is missing: [^\n]*big\\.bin\\.Slivved_1", Names(1, "Missing")}},
         VerifyCase{"NoChecksumList",
                    [](const std::string& dir) { fs::remove(In(dir, "big.bin.Slivved_.sha256")); },
                    {"/smallfiles=big.bin.Slivved_1", "/verify", "/exit"},
