@@ -44,6 +44,18 @@ bool IsWholeNumber(std::string_view text) {
   return i > first && i == text.size();
 }
 
+std::optional<int64_t> ReadDigits(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  int64_t value = 0;
+  for (const char c : text) {
+    if (!IsDigit(c)) return std::nullopt;
+    const int digit = c - '0';
+    if (value > (std::numeric_limits<int64_t>::max() - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
 std::string NumberText(int64_t value) {
   return std::to_string(value);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,10 @@ int64_t ReadNumber(std::string_view text);
 
 // True when the text is blanks, an optional sign and at least one digit, nothing after.
 bool IsWholeNumber(std::string_view text);
+
+// Decimal digits and nothing else, as files written by programs hold sizes and counts;
+// nothing when there are none, another character, or more than a signed 64-bit number holds.
+std::optional<int64_t> ReadDigits(std::string_view text);
 
 // Plain decimal text of a number, no separators.
 std::string NumberText(int64_t value);

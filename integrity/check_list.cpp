@@ -1,8 +1,8 @@
 #include "integrity/check_list.h"
 
-#include <limits>
 #include <optional>
 
+#include "common/numbers.h"
 #include "integrity/checksum_line.h"
 #include "integrity/text_file.h"
 
@@ -44,29 +44,28 @@ CheckListReading Fault(CheckListReading reading, CheckListError error, int64_t l
   return reading;
 }
 
-// Adds a file; false when the name is there already with another digest.
-bool Add(CheckList& list, const std::string& name, CheckListEntry entry) {
-  const auto [at, added] = list.files.emplace(name, entry);
-  return added || at->second.digest == entry.digest;
-}
-
-// Decimal digits that fit a signed 64-bit number.
-std::optional<int64_t> ParseSize(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  int64_t value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const int digit = c - '0';
-    if (value > (std::numeric_limits<int64_t>::max() - digit) / 10) return std::nullopt;
-    value = value * 10 + digit;
-  }
-  return value;
-}
-
 // A name as listed, without a leading "./" (what "sha256sum ./x" writes).
 std::string ListedName(std::string_view name) {
   if (name.substr(0, 2) == "./") name.remove_prefix(2);
   return std::string(name);
+}
+
+// A line's file and digest into the list; false, with the reading at fault, when the name was
+// listed before with another digest.
+bool AddLine(CheckListReading& reading, std::string_view name, const std::string& digest,
+             int64_t number) {
+  const auto [at, added] = reading.list.files.emplace(ListedName(name), CheckListEntry{digest});
+  if (added || at->second.digest == digest) return true;
+  reading = Fault(std::move(reading), CheckListError::kConflict, number);
+  return false;
+}
+
+// A list of per-file lines that lists no file is empty.
+CheckListReading Finished(CheckListReading reading) {
+  if (reading.error == CheckListError::kNone && reading.list.files.empty()) {
+    return Fault(std::move(reading), CheckListError::kEmpty);
+  }
+  return reading;
 }
 
 }  // namespace
@@ -105,7 +104,7 @@ CheckListReading ParseCrcFile(std::string_view text) {
       good = !name && !value.empty();
       if (good) name = ListedName(value);
     } else if (key == "size") {
-      const auto bytes = ParseSize(value);
+      const auto bytes = ReadDigits(value);
       good = !size && bytes.has_value();
       if (good) size = bytes;
     } else if (key == "crc32") {
@@ -144,16 +143,9 @@ CheckListReading ParseSfv(std::string_view text) {
       reading = Fault(std::move(reading), CheckListError::kLine, number);
       return false;
     }
-    if (!Add(reading.list, ListedName(name), {*hex, -1})) {
-      reading = Fault(std::move(reading), CheckListError::kConflict, number);
-      return false;
-    }
-    return true;
+    return AddLine(reading, name, *hex, number);
   });
-  if (reading.error == CheckListError::kNone && reading.list.files.empty()) {
-    return Fault(std::move(reading), CheckListError::kEmpty);
-  }
-  return reading;
+  return Finished(std::move(reading));
 }
 
 CheckListReading ParseCoreutilsList(std::string_view text, DigestKind kind, bool skipMalformed) {
@@ -167,16 +159,9 @@ CheckListReading ParseCoreutilsList(std::string_view text, DigestKind kind, bool
       reading = Fault(std::move(reading), CheckListError::kLine, number);
       return false;
     }
-    if (!Add(reading.list, ListedName(entry->name), {entry->sha256, -1})) {
-      reading = Fault(std::move(reading), CheckListError::kConflict, number);
-      return false;
-    }
-    return true;
+    return AddLine(reading, entry->name, entry->sha256, number);
   });
-  if (reading.error == CheckListError::kNone && reading.list.files.empty()) {
-    return Fault(std::move(reading), CheckListError::kEmpty);
-  }
-  return reading;
+  return Finished(std::move(reading));
 }
 
 CheckListReading ReadCheckListFile(const std::string& path, CheckListFormat format,

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/numbers.h"
 #include "integrity/checksum_line.h"
 #include "integrity/text_file.h"
 #include "naming/naming.h"
@@ -22,15 +23,8 @@ constexpr int64_t kLargestManifest = int64_t{1} << 30;
 // Decimal digits without a leading zero (other than "0" itself) that fit a signed 64-bit
 // number.
 std::optional<int64_t> ParseCount(std::string_view text) {
-  if (text.empty() || (text.size() > 1 && text.front() == '0')) return std::nullopt;
-  int64_t value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const int digit = c - '0';
-    if (value > (std::numeric_limits<int64_t>::max() - digit) / 10) return std::nullopt;
-    value = value * 10 + digit;
-  }
-  return value;
+  if (text.size() > 1 && text.front() == '0') return std::nullopt;
+  return ReadDigits(text);
 }
 
 bool IsBareName(std::string_view name) {

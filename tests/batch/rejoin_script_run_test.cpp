@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "batch/self_unit_writer.h"
+#include "batch_fixture.h"
 #include "integrity/manifest.h"
 #include "integrity/sha256.h"
 #include "naming/manifest_name.h"
@@ -49,10 +50,10 @@ struct ScriptRun {
   std::string output;
 };
 
-class RejoinScriptRun : public TempDirTest {
+class RejoinScriptRun : public BatchTest {
  protected:
   void SetUp() override {
-    TempDirTest::SetUp();
+    BatchTest::SetUp();
     for (const char* tool : {"/usr/bin/dash", "/usr/bin/bash", "/usr/bin/busybox"}) {
       if (::access(tool, X_OK) != 0) {
         GTEST_SKIP() << tool << " is missing (scripts/test installs busybox)";
@@ -60,12 +61,6 @@ class RejoinScriptRun : public TempDirTest {
     }
     fs::create_directory(Path("busybox"));
     ASSERT_EQ(RunShell("/usr/bin/busybox --install -s '" + Path("busybox") + "'"), 0);
-    Help().FillTexts(kEnding);
-    CurrentLanguage = 0;
-  }
-  void TearDown() override {
-    CurrentLanguage = 0;
-    TempDirTest::TearDown();
   }
 
   // Writes the big file's bytes as pieces of `size` into folder, and a checksum list beside

@@ -9,6 +9,7 @@
 #include "batch/planned_pieces.h"
 #include "batch/rejoin_script_text.h"
 #include "batch/self_unit_writer.h"
+#include "batch_fixture.h"
 #include "integrity/manifest.h"
 #include "naming/manifest_name.h"
 #include "platform/fault_seam.h"
@@ -19,19 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class RejoinScript : public TempDirTest {
+class RejoinScript : public BatchTest {
  protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    Help().FillTexts(".Slivved_");
-    CurrentLanguage = 0;
-  }
-  void TearDown() override {
-    CurrentLanguage = 0;
-    platform::seam::Reset();
-    TempDirTest::TearDown();
-  }
-
   // movie.avi, 3000000 bytes, three pieces of the plan beside the script.
   SelfUnitRequest MovieRequest() const {
     SelfUnitRequest request;

@@ -7,6 +7,7 @@
 #include "batch/cp850.h"
 #include "batch/self_unit_text.h"
 #include "batch/self_unit_writer.h"
+#include "batch_fixture.h"
 #include "platform/fault_seam.h"
 #include "support/self_unit_example.h"
 #include "support/temp_dir.h"
@@ -16,19 +17,8 @@ namespace {
 
 const std::string kDate = "2004-05-01 14:03:07";
 
-class SelfUnit : public TempDirTest {
+class SelfUnit : public BatchTest {
  protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    Help().FillTexts(".Slivved_");
-    CurrentLanguage = 0;
-  }
-  void TearDown() override {
-    CurrentLanguage = 0;
-    platform::seam::Reset();
-    TempDirTest::TearDown();
-  }
-
   // movie.avi, 3000000 bytes, split into three pieces beside it.
   SelfUnitRequest MovieRequest() const {
     SelfUnitRequest request;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "batch/self_unit_writer.h"
+#include "batch_fixture.h"
 #include "support/temp_dir.h"
 #include "texts/help.h"
 
@@ -12,19 +13,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SelfUnitUnderWine : public TempDirTest {
+class SelfUnitUnderWine : public BatchTest {
  protected:
   void SetUp() override {
-    TempDirTest::SetUp();
+    BatchTest::SetUp();
     if (RunShell("command -v wine >/dev/null 2>&1") != 0) {
       GTEST_SKIP() << "wine is not installed (scripts/test installs it)";
     }
-    Help().FillTexts(".Slivved_");
     CurrentLanguage = 1;  // every echoed text in Swedish, so the code page shows
-  }
-  void TearDown() override {
-    CurrentLanguage = 0;
-    TempDirTest::TearDown();
   }
 
   // Cuts bytes into pieces of size beside each other in the pieces' folder.

@@ -41,4 +41,14 @@ TEST_P(NumberReading, ReadsLeadingDigits) {
 INSTANTIATE_TEST_SUITE_P(Cases, NumberReading, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Sizes and counts that programs wrote: digits only, and none that would overflow.
+TEST(DigitReading, TakesDigitsOnlyAndRefusesWhatDoesNotFit) {
+  EXPECT_EQ(ReadDigits("0"), 0);
+  EXPECT_EQ(ReadDigits("0012"), 12);
+  EXPECT_EQ(ReadDigits("9223372036854775807"), std::numeric_limits<int64_t>::max());
+  for (const char* refused : {"", " 1", "+1", "-1", "1 ", "12a", "9223372036854775808"}) {
+    EXPECT_EQ(ReadDigits(refused), std::nullopt) << '"' << refused << '"';
+  }
+}
+
 }  // namespace
