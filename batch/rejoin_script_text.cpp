@@ -69,7 +69,7 @@ void AddHeader(Lines& lines, const SelfUnitRequest& request, const std::string& 
              OnOneLine("# " + Text(kTextSelfUnitingFileHeader) + " " + request.dateTime),
              OnOneLine("# " + Text(kTextCreatedBy) + Text(kTextSlivver) + ", " +
                        LowerCaseText(Text(kTextVersion)) + " " + ProgramVersion),
-             OnOneLine("# " + Text(kTextScriptRunWith) + scriptName),
+             OnOneLine("# " + Text(kTextScriptRunWith) + ShellQuoted(scriptName)),
              "# Plain POSIX sh. Every name is in single quotes, so no name can make it run",
              "# anything.", "set -u", "set -C", ""});
 }
@@ -254,7 +254,11 @@ void AddSeries(Lines& lines, int number, const SelfUnitSeries& series, const Pla
 }  // namespace
 
 bool IsRejoinScriptName(std::string_view path) {
-  return path.ends_with(kRejoinScriptEnding);
+  const std::string_view ending = kRejoinScriptEnding;
+  if (path.size() < ending.size()) return false;
+  return std::equal(ending.begin(), ending.end(), path.end() - ending.size(), [](char e, char c) {
+    return std::tolower(static_cast<unsigned char>(c)) == e;
+  });
 }
 
 std::string AsRejoinScriptName(std::string path) {

@@ -40,9 +40,9 @@ char AsciiUpper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// CON, PRN, AUX, NUL, COM1-9 and LPT1-9 name a device in every folder, with any extension
-// and blanks before it: copy/b "aux.txt" would write to the device and "if exist" would
-// call the series restored.
+// CON, PRN, AUX, NUL, COM0-9 and LPT0-9 name a device in every folder, with any extension
+// and blanks before it, and so do COM and LPT with a superscript 1, 2 or 3: copy/b "aux.txt"
+// would write to the device and "if exist" would call the series restored.
 bool IsDeviceName(std::string_view name) {
   std::string_view stem = name.substr(0, name.find('.'));
   while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
@@ -50,8 +50,15 @@ bool IsDeviceName(std::string_view name) {
   for (const char c : stem) upper += AsciiUpper(c);
   static constexpr std::array<std::string_view, 4> kDevices{"CON", "PRN", "AUX", "NUL"};
   if (std::find(kDevices.begin(), kDevices.end(), upper) != kDevices.end()) return true;
-  return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) &&
-         upper[3] >= '1' && upper[3] <= '9';
+  if (!upper.starts_with("COM") && !upper.starts_with("LPT")) return false;
+  const std::string_view number = std::string_view(upper).substr(3);
+  // U+00B9, U+00B2 and U+00B3 in UTF-8.
+  static constexpr std::array<std::string_view, 3> kSuperscripts{"\xC2\xB9", "\xC2\xB2",
+                                                                 "\xC2\xB3"};
+  if (std::find(kSuperscripts.begin(), kSuperscripts.end(), number) != kSuperscripts.end()) {
+    return true;
+  }
+  return number.size() == 1 && number[0] >= '0' && number[0] <= '9';
 }
 
 // A name Windows can hold as a file in the batch file's folder, and the batch file can hold

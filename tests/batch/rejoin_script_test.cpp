@@ -48,7 +48,7 @@ TEST_F(RejoinScript, IsAnLfShScriptWithTheCountedSizeAndModeRwxrxrx) {
   EXPECT_EQ(script.rfind("#!/bin/sh\n", 0), 0u);
   EXPECT_EQ(script.find('\r'), std::string::npos);
   EXPECT_EQ(script.back(), '\n');
-  EXPECT_NE(script.find("\n# Run it in a terminal with: sh SelfUnit.sh\n"), std::string::npos);
+  EXPECT_NE(script.find("\n# Run it in a terminal with: sh 'SelfUnit.sh'\n"), std::string::npos);
   EXPECT_EQ(BuildRejoinScriptText(MovieRequest(), {{{1457664, ""}, {1457664, ""}, {84672, ""}}},
                                   "SelfUnit.sh")
                 .countedBytes,
@@ -68,8 +68,10 @@ TEST_F(RejoinScript, IsAnLfShScriptWithTheCountedSizeAndModeRwxrxrx) {
 TEST_F(RejoinScript, EveryNameIsSingleQuotedWithItsQuotesWrittenApart) {
   SelfUnitRequest request = MovieRequest();
   request.series = {{"/data/it's $(x) `y` \"z\" \\ %.bin", 3, "/p/-it's", 1, {3}}};
-  const SelfUnitText text = BuildRejoinScriptText(request, {{{3, ""}}}, "S.sh");
+  const SelfUnitText text = BuildRejoinScriptText(request, {{{3, ""}}}, "it's $(x).sh");
   ASSERT_FALSE(text.refusedName);
+  EXPECT_NE(text.bytes.find("\n# Run it in a terminal with: sh 'it'\\''s $(x).sh'\n"),
+            std::string::npos);
   EXPECT_EQ(RestoreCall(text.bytes),
             "restore 1 'it'\\''s $(x) `y` \"z\" \\ %.bin' '3' \\\n"
             "  '-it'\\''s.Slivved_1' '3' '' \\\n  ");
@@ -123,13 +125,16 @@ TEST_F(RejoinScript, OnlyNamesWithALineBreakOrNulAreRefusedAndNothingIsWritten) 
   EXPECT_FALSE(BuildRejoinScriptText(request, {}, "S.sh").refusedName);
 }
 
-TEST_F(RejoinScript, OnlyANameEndingInDotShGetsTheScript) {
-  for (const std::string name : {"SelfUnit.bat", "SelfUnit.SH", "SelfUnit.sh.txt", "SelfUnit"}) {
+TEST_F(RejoinScript, ANameEndingInDotShInAnyCaseGetsTheScript) {
+  for (const std::string name : {"SelfUnit.bat", "SelfUnit.sh.txt", "SelfUnit", "SelfUnitsh"}) {
     ASSERT_EQ(WriteSelfUnitFile(Path(name), MovieRequest()).outcome, SelfUnitOutcome::kCreated);
     EXPECT_EQ(ReadWholeFile(Path(name)).rfind("@echo off\r\n", 0), 0u) << name;
   }
-  ASSERT_EQ(WriteSelfUnitFile(Path("x.sh"), MovieRequest()).outcome, SelfUnitOutcome::kCreated);
-  EXPECT_EQ(ReadWholeFile(Path("x.sh")).rfind("#!/bin/sh\n", 0), 0u);
+  for (const std::string name : {"x.sh", "X.SH", "y.Sh"}) {
+    ASSERT_EQ(WriteSelfUnitFile(Path(name), MovieRequest()).outcome, SelfUnitOutcome::kCreated);
+    EXPECT_EQ(ReadWholeFile(Path(name)).rfind("#!/bin/sh\n", 0), 0u) << name;
+    EXPECT_EQ(AsRejoinScriptName(name), name);
+  }
 }
 
 TEST_F(RejoinScript, APathThatIsAPieceOrTheBigFileIsRefusedUntouched) {

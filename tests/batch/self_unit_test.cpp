@@ -201,6 +201,12 @@ const RefusalCase kRefusals[] = {
     {"device_with_blank_before_extension", "lpt9 .log", "b.avi", ".Slivved_", "SelfUnit.bat",
      "lpt9 .log"},
     {"piece_is_a_device_with_empty_ending", "a.avi", "COM", "", "SelfUnit.bat", "COM1"},
+    {"device_numbered_zero", "lpt0.bin", "b.avi", ".Slivved_", "SelfUnit.bat", "lpt0.bin"},
+    {"com_zero_as_batch_name", "a.avi", "a.avi", ".Slivved_", "COM0.bat", "COM0.bat"},
+    {"device_with_superscript_digit", "COM\xC2\xB9.txt", "b.avi", ".Slivved_", "SelfUnit.bat",
+     "COM\xC2\xB9.txt"},
+    {"lpt_with_superscript_three", "a.avi", "lpt\xC2\xB3", ".Slivved_", "SelfUnit.bat",
+     "lpt\xC2\xB3.Slivved_1"},
     {"device_as_batch_name", "a.avi", "a.avi", ".Slivved_", "prn.bat", "prn.bat"},
     {"quote_in_batch_name", "a.avi", "a.avi", ".Slivved_", "x\"y.bat", "x\"y.bat"},
 };
@@ -241,9 +247,10 @@ TEST_F(SelfUnit, WesternLettersAreSingleBytesOfCodePage850) {
 
 // Guards against refusing names Windows holds well.
 TEST_F(SelfUnit, NamesWindowsHoldsAreWritten) {
-  for (const char* name : {"auxiliary.txt", "con-tract.avi", "COM10.bin", "LPT0.bin", "a..b",
-                           ".hidden", "x.aux", "nul_not.bin", "R&B (live) [1] {2} ^ ~ @ # $.mp3",
-                           "100% sure;,=+.avi", "'quoted'.avi", "Räks.bin"}) {
+  for (const char* name :
+       {"auxiliary.txt", "con-tract.avi", "COM10.bin", "LPT00.bin", "COM\xC2\xB4.bin", "a..b",
+        ".hidden", "x.aux", "nul_not.bin", "R&B (live) [1] {2} ^ ~ @ # $.mp3", "100% sure;,=+.avi",
+        "'quoted'.avi", "Räks.bin"}) {
     SelfUnitRequest request = MovieRequest();
     request.series[0].bigFilePath = std::string("/data/") + name;
     request.series[0].pieceBasePath = std::string("/data/") + name;
