@@ -100,6 +100,24 @@ TEST_F(CrowdedRunTest, GapBeforeALaterPieceRestoresNothing) {
   ExpectEveryLineMarked(run.err);
 }
 
+TEST_F(CrowdedRunTest, GapInAnotherToolsSeriesRestoresNothing) {
+  WriteSettings({kPieceBytes}, 0, Section("DelFile") + DwordValue("RemoveSmallFiles", 1));
+  const std::string bytes = ReadWholeFile(WriteRandomFile("original", 4 * kPieceBytes));
+  for (const int n : {1, 2, 4}) {
+    WriteFile("F.bin.00" + std::to_string(n),
+              bytes.substr(static_cast<size_t>((n - 1) * kPieceBytes), kPieceBytes));
+  }
+
+  const ProgramRun run = Run({"F.bin.001", "/join", "/exit"});
+
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_FALSE(fs::exists(Path("F.bin")));
+  EXPECT_EQ(NamesContaining("F.bin").size(), 3u);
+  EXPECT_NE(run.err.find(Path("F.bin.003") + " is missing, but " + Path("F.bin.004")),
+            std::string::npos)
+      << run.err;
+}
+
 TEST_F(CrowdedRunTest, PieceOfAnEarlierLongerSplitIsNamedAndKept) {
   WriteSettings({kPieceBytes}, 0);
   WriteRandomFile("F.bin", 3 * kPieceBytes);
