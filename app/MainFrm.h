@@ -351,6 +351,15 @@ class TMain : public QMainWindow, public TransferWindow {
   SeriesForm SelectedForm(size_t i) const;
   // Says that the file is a volume of a multi-volume archive, which is not joined.
   void RefuseArchiveVolume(const std::string& path);
+  // A file of a multi-file command whose output another file of it has written already.
+  void RefuseSameOutput(const std::string& source, const std::string& earlier);
+  // Whether the series on display is restored: false when, without a checksum list, a piece
+  // lies beyond a gap and the user does not want the pieces before the gap alone. upToGap
+  // tells that there is such a gap.
+  bool RestoreUpToGap(const std::string& base, const SeriesForm& form, bool& upToGap);
+  // After a split: a piece numbered above the new ones is named in a notice; true when one
+  // lies there.
+  bool ReportStalePiece();
   // Adds the files that one "/bigfile=" or "/smallfiles=" action names to the selection; the
   // first entry of the selection is set up for splitting or its series found.
   enum class NamedFiles { kSelected, kNothing, kArchive };
@@ -421,6 +430,9 @@ class TMain : public QMainWindow, public TransferWindow {
   // The pieces' sizes of each series of the latest split command, parallel to SplitBases; the
   // rejoin script checks them.
   std::vector<std::vector<int64_t>> SplitPieceSizes;
+  // Parallel to SplitBases: the file left no series behind (it fitted one piece, or was
+  // refused), so a self-uniting file has nothing of it to restore.
+  std::vector<bool> SplitLeftNoSeries;
   // Extraction and appending, handed to every split and join; the Extract dialog edits it.
   TransferRange Range;
   // The size of the big file on display: the most an extraction may take.

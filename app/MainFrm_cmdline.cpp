@@ -165,6 +165,11 @@ void TMain::ProcessCommandLine(const std::vector<std::string>& parameters) {
       case CommandKind::kJoinFolder:
         joinFolder = AbsolutePath(action.value);
         break;
+      case CommandKind::kNoJoinFolder:
+        prompts_.MessageBox(Text(kTextEmptyJoinFolder), Text(kTextAbnormalTermination), Buttons::Ok,
+                            Icon::Stop);
+        RunResult = 1;
+        return;
     }
   }
 

@@ -2,14 +2,59 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QToolButton>
+#include <filesystem>
 
 #include "app/MainFrm.h"
+#include "app/filled_text.h"
 #include "common/globals.h"
 #include "engine/convert.h"
+#include "engine/medium.h"
+#include "engine/other_tools_list.h"
+#include "naming/manifest_name.h"
 #include "naming/naming.h"
 #include "naming/other_series.h"
+#include "planning/output_names.h"
+#include "planning/series_discovery.h"
 #include "platform/files.h"
 #include "texts/help.h"
+
+namespace {
+
+// A checksum list beside the series gives the series' count itself, and the join names the
+// first missing piece against it. A list name taken in any form counts: the join refuses a
+// list it cannot read.
+bool SeriesHasList(const SeriesForm& form, const std::string& base, const std::string& ending,
+                   const std::string& target, int32_t piecesOnDisk) {
+  if (form.kind != SeriesKind::kSlivver) {
+    const OtherToolsList found = FindOtherToolsList(form, base, target, piecesOnDisk);
+    return found.list.has_value() || !found.unusable.empty();
+  }
+  std::error_code error;
+  return std::filesystem::exists(
+      std::filesystem::symlink_status(ManifestPath(base, ending), error));
+}
+
+}  // namespace
+
+bool TMain::RestoreUpToGap(const std::string& base, const SeriesForm& form, bool& upToGap) {
+  upToGap = false;
+  // One medium at a time, the user gave the count: nothing on disk tells of a gap.
+  if (PausesBeforePieces(PauseMode, PiecesOnRemovable)) return true;
+  const int64_t missing = int64_t{convert_.PieceCount} + 1;
+  const int64_t next = PieceOnDiskAbove(form, base, AddedFileType, missing);
+  if (next == 0) return true;  // the series simply ends
+  if (SeriesHasList(form, base, AddedFileType, convert_.BigFilePath, convert_.PieceCount)) {
+    return true;
+  }
+  const std::string text =
+      FilledText(kTextGapInSeries, PieceNameIn(form, base, AddedFileType, missing),
+                 PieceNameIn(form, base, AddedFileType, next)) +
+      "\n" + Text(kTextRestoreBeforeGap);
+  // A run nobody watches is answered No: it restores nothing rather than a shortened file.
+  upToGap = true;
+  return prompts_.MessageBox(text, Text(kTextSlivver), Buttons::YesNo, Icon::Question) ==
+         Answer::Yes;
+}
 
 void TMain::DoJoinClick() {
   if (SelectedFiles.empty()) return;
@@ -17,6 +62,9 @@ void TMain::DoJoinClick() {
   const bool listEnabled = SmallerSizesLB->isEnabled();
   SmallerSizesLB->setEnabled(true);
   bool failed = false;
+  // Two series of one name would otherwise be restored into one file, the second over the
+  // first, and the pieces of both could then be deleted.
+  OutputNames outputs;
 
   for (size_t i = 0; i < SelectedFiles.size(); ++i) {
     convert_.CurrentPiecePath = SelectedFiles[i];
@@ -43,6 +91,23 @@ void TMain::DoJoinClick() {
     BigFileName->setText(QString::fromUtf8(convert_.BigFilePath));
     ShowBigFileSize(static_cast<int>(SizeUnit));
 
+    // A file restored up to a gap is not the big file: the pieces stay for another try.
+    bool upToGap = false;
+    if (!RestoreUpToGap(base, form, upToGap)) {
+      EndBusy(Text(kTextAbnormalTermination), SavedCursor);
+      failed = true;
+      RunResult = 1;
+      continue;
+    }
+    // Appending adds every series to one file on purpose.
+    if (!Range.AppendOn) {
+      if (const auto earlier = ClaimOutputPath(outputs, convert_.BigFilePath, SelectedFiles[i])) {
+        RefuseSameOutput(SelectedFiles[i], *earlier);
+        failed = true;
+        continue;
+      }
+    }
+
     SavedCursor = BeginBusy(Text(kTextRestoring));
     StopBtn->setEnabled(true);
     LockForTransfer();
@@ -50,7 +115,7 @@ void TMain::DoJoinClick() {
                                           .filePercent = MaxFilePercent,
                                           .ending = AddedFileType,
                                           .pauseMode = PauseMode,
-                                          .removeSmall = RemoveSmallFiles,
+                                          .removeSmall = RemoveSmallFiles && !upToGap,
                                           .range = Range,
                                           .form = form});
     UnlockAfterTransfer();

@@ -68,6 +68,16 @@ bool TMain::WriteSelfUnitFile(const std::string& path) {
   SelfUnitRequest request;
   request.series =
       ZipSeries(SelectedFiles, SelectedFileSizes, SplitBases, SplitCounts, SplitPieceSizes);
+  // A file that fitted one piece has its piece renamed back or removed: a batch file would
+  // copy a piece that is not there.
+  const size_t series = request.series.size();
+  for (size_t k = std::min(series, SplitLeftNoSeries.size()); k-- > 0;) {
+    if (SplitLeftNoSeries[k]) request.series.erase(request.series.begin() + static_cast<long>(k));
+  }
+  if (series > 0 && request.series.empty()) {
+    SetStatus(1, Text(kTextNoSelfUnitNeeded));
+    return true;
+  }
   request.ending = AddedFileType;
   request.removeSmallFiles = RemoveSmallFiles;
   request.removeSelfUnit = RemoveSelfUnit;

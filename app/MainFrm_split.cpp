@@ -5,10 +5,14 @@
 #include <QToolButton>
 
 #include "app/MainFrm.h"
+#include "app/filled_text.h"
 #include "app/status_panels.h"
 #include "common/globals.h"
 #include "engine/convert.h"
 #include "engine/outcome.h"
+#include "naming/naming.h"
+#include "planning/output_names.h"
+#include "planning/series_discovery.h"
 #include "platform/media.h"
 #include "texts/help.h"
 
@@ -24,6 +28,13 @@ void TMain::ReportOutcome(int32_t code, int successText, int pieceText) {
   EndBusy(report.status, SavedCursor);
   StatusBar->SetPanelDetail(1, QString::fromUtf8(detail));
   ShowPieceCount();
+}
+
+void TMain::RefuseSameOutput(const std::string& source, const std::string& earlier) {
+  prompts_.MessageBox(FilledText(kTextSameOutputName, source, earlier),
+                      Text(kTextAbnormalTermination), Buttons::Ok, Icon::Stop);
+  EndBusy(Text(kTextAbnormalTermination), SavedCursor);
+  RunResult = 1;
 }
 
 void TMain::StopBtnClick() {
@@ -44,16 +55,34 @@ void TMain::keyPressEvent(QKeyEvent* event) {
   QMainWindow::keyPressEvent(event);
 }
 
+bool TMain::ReportStalePiece() {
+  // Right after the last new piece, a join without a checksum list would take it in; further
+  // up, it would be met as a gap. Either way the user should know of it.
+  const int64_t stale =
+      PieceOnDiskAbove(SeriesForm{}, convert_.PieceBasePath, AddedFileType, convert_.PieceCount);
+  if (stale == 0) return false;
+  prompts_.MessageBox(
+      FilledText(kTextStalePieceKept, PieceName(convert_.PieceBasePath, AddedFileType, stale)),
+      Text(kTextSlivver), Buttons::Ok, Icon::Exclamation);
+  return true;
+}
+
 void TMain::DoSplitClick() {
   SplitBases.clear();
   SplitCounts.clear();
   SplitPieceSizes.clear();
+  SplitLeftNoSeries.clear();
   if (SelectedFiles.empty()) return;
   bool failed = false;
-  // A big file kept because it changed during its split: the pieces are sound, but a calling
-  // program must not take the run for a complete one.
+  // A big file kept because it changed during its split, or a piece of an earlier split left
+  // beside the new ones: the pieces are sound, but a calling program must not take the run
+  // for a complete one.
   bool bigFileKept = false;
+  bool stalePieceLeft = false;
   int32_t result = kDone;
+  // Two big files of one name would otherwise write the same pieces, the second over the
+  // first's, and both could then be deleted.
+  OutputNames outputs;
 
   for (size_t i = 0; i < SelectedFiles.size(); ++i) {
     convert_.BigFilePath = SelectedFiles[i];
@@ -84,6 +113,19 @@ void TMain::DoSplitClick() {
       SplitBases.push_back(convert_.PieceBasePath);
       SplitCounts.push_back(0);
       SplitPieceSizes.emplace_back();
+      SplitLeftNoSeries.push_back(false);
+      continue;
+    }
+    if (const auto earlier =
+            ClaimOutputPath(outputs, convert_.PieceBasePath, convert_.BigFilePath)) {
+      RefuseSameOutput(convert_.BigFilePath, *earlier);
+      failed = true;
+      result = kDone;
+      EnableGroups(kSplitAndPieceEditGroups, false);
+      SplitBases.push_back(convert_.PieceBasePath);
+      SplitCounts.push_back(0);
+      SplitPieceSizes.emplace_back();
+      SplitLeftNoSeries.push_back(true);
       continue;
     }
 
@@ -120,11 +162,13 @@ void TMain::DoSplitClick() {
     StopRequested = false;
     SmallerSizesLB->setEnabled(listEnabled);
     if (convert_.BigFileKept) bigFileKept = true;
-    RunResult = failed || bigFileKept ? 1 : 0;
+    if (result == kDone && ReportStalePiece()) stalePieceLeft = true;
+    RunResult = failed || bigFileKept || stalePieceLeft ? 1 : 0;
     EnableGroups(kSplitAndPieceEditGroups, false);
     SplitBases.push_back(convert_.PieceBasePath);
     SplitCounts.push_back(convert_.PieceCount);
     SplitPieceSizes.push_back(PieceSizesOfSplit());
+    SplitLeftNoSeries.push_back(result == kSinglePiece);
   }
 
   if (failed || result == kSinglePiece) return;

@@ -19,6 +19,7 @@
 #include "common/globals.h"
 #include "engine/convert.h"
 #include "naming/naming.h"
+#include "settings/settings_file.h"
 #include "settings/updreg.h"
 #include "texts/help.h"
 
@@ -112,6 +113,9 @@ void TMain::ReportSettingsErrors() {
 
 void TMain::FormCreate() {
   creating_ = true;
+  // A copy killed while writing the settings leaves its temporary file; nothing else would
+  // ever take it away.
+  settings::RemoveStaleTemporaries(UpdReg::SettingsFilePath());
   setWindowIcon(SpeedIcon("Slivver"));
 
   CurrentSubkey = updReg_.KeySlivvAtSpecChar;
@@ -233,10 +237,9 @@ void TMain::PlaceWindow() {
     const QRect area = screen->availableGeometry();
     screens.push_back({area.x(), area.y(), area.width(), area.height()});
   }
-  const ScreenPoint frame =
-      ReachablePosition({MainLeft - border, MainTop - title}, width() + 2 * border,
-                        height() + title + border, title, screens);
-  setGeometry(QRect(QPoint(frame.left + border, frame.top + title), size()));
+  const ScreenPoint client =
+      PlacedClientArea({MainLeft, MainTop}, width(), height(), title, border, screens);
+  setGeometry(QRect(QPoint(client.left, client.top), size()));
 }
 
 void TMain::ExitClick() {

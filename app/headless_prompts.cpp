@@ -20,8 +20,26 @@ const char* IconWord(Icon icon) {
 
 }  // namespace
 
+std::string WithProgramPrefix(const std::string& text) {
+  std::string out;
+  size_t start = 0;
+  // A text that ends its own last line gets no empty line after it.
+  const std::string_view lines = !text.empty() && text.back() == '\n'
+                                     ? std::string_view(text).substr(0, text.size() - 1)
+                                     : text;
+  while (true) {
+    const size_t end = lines.find('\n', start);
+    out += "slivver: ";
+    out += lines.substr(start, end == std::string_view::npos ? end : end - start);
+    out += '\n';
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return out;
+}
+
 void HeadlessPrompts::Write(const std::string& line) {
-  std::fputs(("slivver: " + line + "\n").c_str(), out_);
+  std::fputs(WithProgramPrefix(line).c_str(), out_);
   std::fflush(out_);
 }
 

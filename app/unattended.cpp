@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/MainFrm.h"
+#include "app/headless_prompts.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ bool IsSet(const char* name) {
 
 void WriteLine(std::FILE* out, const QString& text) {
   if (text.isEmpty()) return;
-  std::fputs(("slivver: " + text.toStdString() + "\n").c_str(), out);
+  std::fputs(WithProgramPrefix(text.toStdString()).c_str(), out);
 }
 
 // Qt's remarks about the missing screen mean nothing to whoever reads an unattended run's

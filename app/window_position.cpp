@@ -33,10 +33,16 @@ int64_t Gap(int64_t start1, int64_t end1, int64_t start2, int64_t end2) {
   return 0;
 }
 
-int64_t SquaredDistance(const ScreenRect& a, const ScreenRect& b) {
-  const int64_t dx = Gap(a.left, Right(a), b.left, Right(b));
-  const int64_t dy = Gap(a.top, Bottom(a), b.top, Bottom(b));
+// In floating point: two gaps of up to 2^32 pixels square past any 64-bit integer.
+double SquaredDistance(const ScreenRect& a, const ScreenRect& b) {
+  const auto dx = static_cast<double>(Gap(a.left, Right(a), b.left, Right(b)));
+  const auto dy = static_cast<double>(Gap(a.top, Bottom(a), b.top, Bottom(b)));
   return dx * dx + dy * dy;
+}
+
+int ClampToInt(int64_t value) {
+  return static_cast<int>(
+      std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // The start that keeps [start, start + length) inside [low, low + room), or low when it is
@@ -57,9 +63,9 @@ ScreenPoint ReachablePosition(ScreenPoint stored, int frameWidth, int frameHeigh
   }
   const ScreenRect frame{stored.left, stored.top, frameWidth, frameHeight};
   const ScreenRect* nearest = &screens.front();
-  int64_t best = std::numeric_limits<int64_t>::max();
+  double best = std::numeric_limits<double>::infinity();
   for (const ScreenRect& screen : screens) {
-    const int64_t distance = SquaredDistance(frame, screen);
+    const double distance = SquaredDistance(frame, screen);
     if (distance < best) {
       best = distance;
       nearest = &screen;
@@ -67,4 +73,16 @@ ScreenPoint ReachablePosition(ScreenPoint stored, int frameWidth, int frameHeigh
   }
   return {Fit(stored.left, frameWidth, nearest->left, nearest->width),
           Fit(stored.top, frameHeight, nearest->top, nearest->height)};
+}
+
+ScreenPoint PlacedClientArea(ScreenPoint stored, int clientWidth, int clientHeight, int titleHeight,
+                             int border, const std::vector<ScreenRect>& screens) {
+  if (screens.empty()) return stored;
+  // A stored corner near the ends of the int range has its frame corner beyond them; no
+  // screen lies out there, so the clamped corner is moved onto one all the same.
+  const ScreenPoint frame = ReachablePosition(
+      {ClampToInt(int64_t{stored.left} - border), ClampToInt(int64_t{stored.top} - titleHeight)},
+      ClampToInt(int64_t{clientWidth} + 2 * int64_t{border}),
+      ClampToInt(int64_t{clientHeight} + titleHeight + border), titleHeight, screens);
+  return {ClampToInt(int64_t{frame.left} + border), ClampToInt(int64_t{frame.top} + titleHeight)};
 }

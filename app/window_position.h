@@ -21,3 +21,10 @@ struct ScreenPoint {
 // Without any screen the stored place stands.
 ScreenPoint ReachablePosition(ScreenPoint stored, int frameWidth, int frameHeight, int titleHeight,
                               const std::vector<ScreenRect>& screens);
+
+// Where the client area goes whose top-left corner was stored as `stored`, for a frame that is
+// reckoned as a title bar of titleHeight above it and a border around it: the frame placed by
+// ReachablePosition. Any stored corner, the ends of the int range included, gives a place on
+// a screen; without screens the stored corner stands.
+ScreenPoint PlacedClientArea(ScreenPoint stored, int clientWidth, int clientHeight, int titleHeight,
+                             int border, const std::vector<ScreenRect>& screens);

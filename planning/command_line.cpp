@@ -55,6 +55,8 @@ std::vector<CommandAction> ReadOptions(const std::vector<std::string>& entries) 
           action.kind == CommandKind::kExit || action.kind == CommandKind::kJoin ||
           action.kind == CommandKind::kVerify) {
         action.value.clear();  // "/exitnow" is "/exit"; the rest means nothing
+      } else if (action.kind == CommandKind::kJoinFolder && action.value.empty()) {
+        action.kind = CommandKind::kNoJoinFolder;
       } else if (action.kind == CommandKind::kBaseSize) {
         if (IsWholeNumber(action.value)) {
           action.number = ReadNumber(action.value);

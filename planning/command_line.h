@@ -20,6 +20,7 @@ enum class CommandKind {
   kExit,          // flag
   kSelfUnitFile,  // value: the batch file's path; also sets its flag
   kJoinFolder,    // value: the folder the big file is restored into, for this run only
+  kNoJoinFolder,  // "/joinfolder=" with nothing after it, which must not mean the working folder
   kJoin,          // flag: restores the selected series after all parameters
   kVerify,        // flag: checks the selected series against their checksum lists, likewise
 };
@@ -45,7 +46,7 @@ std::vector<CommandAction> ReadOptions(const std::vector<std::string>& entries);
 
 // Both passes: what the command line asks for, in order. The window carries the actions out
 // one after the other, stops early where an action fails (a "/bigfile=" that selects nothing,
-// a kBadBaseSize), and after the last one runs the split, join and verify asked for, with
-// what their flags ask for.
+// a kBadBaseSize, a kNoJoinFolder), and after the last one runs the split, join and verify asked
+// for, with what their flags ask for.
 std::vector<CommandAction> ReadCommandLine(const std::vector<std::string>& parameters,
                                            const std::string& ending);

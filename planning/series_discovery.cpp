@@ -1,7 +1,13 @@
 #include "planning/series_discovery.h"
 
+#include <algorithm>
+#include <unordered_set>
+
+#include "common/numbers.h"
 #include "naming/naming.h"
+#include "planning/size_plan.h"
 #include "platform/files.h"
+#include "platform/listing.h"
 
 namespace {
 
@@ -32,6 +38,44 @@ SeriesOnDisk CountSeriesOnDisk(const SeriesForm& form, std::string_view base,
     size = PieceSize(PieceNameIn(form, base, ending, series.PieceCount + 1));
   }
   return series;
+}
+
+std::vector<int64_t> PieceNumbersAbove(const SeriesForm& form, std::string_view base,
+                                       std::string_view ending, int64_t after,
+                                       const std::vector<std::string>& names) {
+  std::vector<int64_t> numbers;
+  if (form.kind == SeriesKind::kSlivver) {
+    // Written in decimal without leading zeros: the rest of the name reads back as a number.
+    const std::string prefix = FileNamePart(base) + std::string(ending);
+    for (const std::string& name : names) {
+      if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+      const std::string_view digits = std::string_view(name).substr(prefix.size());
+      const std::optional<int64_t> n = ReadDigits(digits);
+      if (!n || digits[0] == '0' || *n <= after) continue;
+      numbers.push_back(*n);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+  }
+  const std::unordered_set<std::string> listed(names.begin(), names.end());
+  for (int64_t n = after + 1; n <= kMaxPieces; ++n) {
+    const std::string path = PieceNameIn(form, base, ending, n);
+    if (path.empty()) break;  // a fixed width has no further names
+    if (listed.count(FileNamePart(path)) != 0) numbers.push_back(n);
+  }
+  return numbers;
+}
+
+int64_t PieceOnDiskAbove(const SeriesForm& form, std::string_view base, std::string_view ending,
+                         int64_t after) {
+  const std::string folder = platform::FolderOf(std::string(base));
+  std::vector<std::string> names;
+  if (!platform::ListAll(folder, names)) return 0;
+  // A folder or a device of that name is no piece; the next name may still be one.
+  for (const int64_t n : PieceNumbersAbove(form, base, ending, after, names)) {
+    if (PieceOnDisk(PieceNameIn(form, base, ending, n))) return n;
+  }
+  return 0;
 }
 
 bool PieceOnDisk(const std::string& path) {

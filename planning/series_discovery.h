@@ -20,6 +20,17 @@ SeriesOnDisk CountSeriesOnDisk(std::string_view base, std::string_view ending);
 SeriesOnDisk CountSeriesOnDisk(const SeriesForm& form, std::string_view base,
                                std::string_view ending);
 
+// Piece numbers above `after` that the names of the series' folder hold, lowest first. For
+// Slivver's own form every such name counts; another tool's form is looked up as far as a
+// series can reach (kMaxPieces). Names are file names without their folder.
+std::vector<int64_t> PieceNumbersAbove(const SeriesForm& form, std::string_view base,
+                                       std::string_view ending, int64_t after,
+                                       const std::vector<std::string>& names);
+// The lowest numbered readable piece above `after`, found with one listing of the folder;
+// 0 when there is none (or the folder cannot be listed).
+int64_t PieceOnDiskAbove(const SeriesForm& form, std::string_view base, std::string_view ending,
+                         int64_t after);
+
 // A readable file lies at the path.
 bool PieceOnDisk(const std::string& path);
 // What a piece picked for a join is, by the files on disk.

@@ -5,9 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
+#include <limits>
 #include <system_error>
+#include <utility>
+#include <vector>
 
+#include "common/numbers.h"
+#include "platform/listing.h"
 #include "settings/updreg.h"
 
 namespace fs = std::filesystem;
@@ -101,10 +107,26 @@ bool WriteAll(int fd, const std::string& text) {
   return true;
 }
 
+std::string TemporaryPrefix(const std::string& path) {
+  return path + ".tmp.";
+}
+
+// A process of that id runs (or runs under another user, which kill may not signal).
+bool ProcessRuns(pid_t pid) {
+  return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+bool LockExclusive(int fd) {
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
 // Writes text to a temporary file beside path and renames it over path. Throws on failure;
 // the temporary file is removed and the old file stands.
 void ReplaceFile(const std::string& path, const std::string& text) {
-  const std::string temporary = path + ".tmp." + std::to_string(::getpid());
+  const std::string temporary = TemporaryPrefix(path) + std::to_string(::getpid());
   ::unlink(temporary.c_str());  // left over by a copy that died; we hold the lock
   Descriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (out.get() < 0) {
@@ -197,6 +219,34 @@ void UpdateSettingsFile(const std::string& path,
   if (!change(document)) return;
   ReplaceFile(target, FormatRegDocument(document));
   // The lock goes with the descriptor, after the new file is in place.
+}
+
+void RemoveStaleTemporaries(const std::string& path) {
+  const std::string target = FollowLinks(path);
+  const std::string folder = FolderOf(target);
+  const std::string prefix = fs::path(TemporaryPrefix(target)).filename().string();
+  std::vector<std::string> names;
+  if (!platform::ListAll(folder, names)) return;
+  std::vector<std::pair<std::string, pid_t>> leftovers;
+  for (const std::string& name : names) {
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string_view digits = std::string_view(name).substr(prefix.size());
+    const std::optional<int64_t> pid = ReadDigits(digits);
+    if (!pid || digits[0] == '0' || *pid > std::numeric_limits<pid_t>::max()) continue;
+    if (*pid == ::getpid()) continue;
+    leftovers.emplace_back(folder + "/" + name, static_cast<pid_t>(*pid));
+  }
+  if (leftovers.empty()) return;
+  // Under the lock no writer is between creating its temporary file and renaming it; the
+  // processes are asked after it is taken, so none can start writing after being asked.
+  Descriptor lock(
+      ::open((target + ".lock").c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666));
+  if (lock.get() < 0 || !LockExclusive(lock.get())) return;
+  for (const auto& [file, pid] : leftovers) {
+    struct stat info {};
+    if (ProcessRuns(pid) || ::lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    ::unlink(file.c_str());
+  }
 }
 
 }  // namespace settings

@@ -23,4 +23,10 @@ std::optional<RegDocument> LoadSettingsFile(const std::string& path);
 void UpdateSettingsFile(const std::string& path,
                         const std::function<bool(RegDocument& document)>& change);
 
+// Removes the temporary files "<file>.tmp.<pid>" beside the settings file that a writer left
+// when it was killed: only names of that pattern whose process no longer runs, under the
+// writers' lock. The temporary file of a running writer is left alone. Failures are ignored:
+// a leftover file harms nothing but space.
+void RemoveStaleTemporaries(const std::string& path);
+
 }  // namespace settings

@@ -311,6 +311,25 @@ constexpr TextPair kLiteralTexts[] = {
     {305, "Piece %1 of %2", "Del %1 av %2"},
     {306, "%1 left", "%1 kvar"},
     {307, "Stopping...", "Avbryter..."},
+    // Refusals and notices of commands that must not report less than was asked as success.
+    {380,
+     "Not done for %1: it would write under the same name as %2, earlier in this run. Nothing "
+     "of it was written or deleted.",
+     "Inte utfört för %1: den skulle skriva under samma namn som %2, tidigare i den här "
+     "körningen. Inget av den skrevs eller togs bort."},
+    {382, "Smaller file %1 is missing, but %2 comes after it.",
+     "Den mindre filen %1 saknas, men %2 kommer efter den."},
+    {383, "Restore only the smaller files before the missing one? No smaller file is deleted.",
+     "Återskapa bara de mindre filerna före den som saknas? Ingen mindre fil tas bort."},
+    {384,
+     "A smaller file of an earlier split lies beside the new ones and is kept: %1. A join "
+     "without a checksum list would take it in; delete or move it.",
+     "En mindre fil från en tidigare uppdelning ligger bredvid de nya och finns kvar: %1. En "
+     "sammanfogning utan kontrollsummelista skulle ta med den; ta bort eller flytta den."},
+    {388, "No self-uniting file was needed: each file fitted into one piece.",
+     "Ingen självåterskapande fil behövdes: varje fil fick plats i en enda del."},
+    {389, "The option /joinfolder= needs a folder after the equals sign.",
+     "Alternativet /joinfolder= behöver en mapp efter likhetstecknet."},
 };
 
 constexpr ShortenedText kShortenedTexts[] = {

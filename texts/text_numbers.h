@@ -262,4 +262,12 @@ inline constexpr int kTextDecimalMark = 304;    // "."
 inline constexpr int kTextPieceOfPieces = 305;  // "Piece %1 of %2"
 inline constexpr int kTextTimeLeft = 306;       // "%1 left"
 inline constexpr int kTextStopping = 307;       // "Stopping..."
+
+// Commands that must not report success for less than was asked.
+inline constexpr int kTextSameOutputName = 380;  // "Not done for %1: it would write under ..."
+inline constexpr int kTextGapInSeries = 382;     // "Smaller file %1 is missing, but %2 ..."
+inline constexpr int kTextRestoreBeforeGap = 383;  // "Restore only the smaller files before ..."
+inline constexpr int kTextStalePieceKept = 384;    // "A smaller file of an earlier split lies ..."
+inline constexpr int kTextNoSelfUnitNeeded = 388;  // "No self-uniting file was needed: ..."
+inline constexpr int kTextEmptyJoinFolder = 389;   // "The option /joinfolder= needs a folder ..."
 // clang-format on

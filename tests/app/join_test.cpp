@@ -105,15 +105,55 @@ TEST_F(Join, SeriesAreRestoredIntoTheBigFilesFolder) {
   }
 }
 
-TEST_F(Join, AGapEndsTheSeriesAndWhatCameBeforeIsRestored) {
+// Guards: a gap before a later piece was joined as a short file and reported as a success,
+// and "delete the smaller files" then took the pieces on both sides of the gap.
+TEST_F(Join, AGapBeforeALaterPieceAsksWhetherToRestoreWhatCameBefore) {
+  struct Case {
+    const char* name;
+    Answer answer;
+  };
+  for (const Case c : {Case{"Yes restores pieces 1 and 2", Answer::Yes},
+                       Case{"No restores nothing", Answer::No}}) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(Path("restored"));
+    TMain& w = Started();
+    const std::string bytes = ReadWholeFile(WriteRandomFile("original", 4000));
+    WritePieces(Path("m.bin"), bytes, 1000, {1, 2, 4});
+    const std::string restored = Folder("restored");
+    if (!w.RemoveSmall->isChecked()) Use(w.RemoveSmall);
+    ChooseFirstPieces({Path("m.bin.Slivved_1")});
+    dialogs.ExpectMessage(c.answer, "Smaller file " + Path("m.bin.Slivved_3") +
+                                        " is missing, but " + Path("m.bin.Slivved_4") +
+                                        " comes after it.\n" +
+                                        "Restore only the smaller files before the missing one?");
+    Use(w.DoJoin);
+    if (c.answer == Answer::Yes) {
+      EXPECT_TRUE(ReadWholeFile(restored + "/m.bin") == bytes.substr(0, 2000));
+      EXPECT_EQ(Panel(1), "The file(s) are restored!");
+      EXPECT_EQ(RunResult, 0);
+    } else {
+      EXPECT_FALSE(Exists(restored + "/m.bin"));
+      EXPECT_EQ(Panel(1), "Abnormal termination!");
+      EXPECT_EQ(RunResult, 1);
+    }
+    // Restored up to a gap or not at all, the pieces stay for another try.
+    for (const int n : {1, 2, 4}) EXPECT_TRUE(Exists(PieceName(Path("m.bin"), kDefaultEnding, n)));
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    dialogs.messages.clear();
+    platform::ChangeWorkingDirectory(Dir());
+  }
+}
+
+TEST_F(Join, ASeriesThatSimplyEndsAsksNothing) {
   TMain& w = Started();
-  const std::string bytes = ReadWholeFile(WriteRandomFile("original", 4000));
-  WritePieces(Path("m.bin"), bytes, 1000, {1, 2, 4});
+  const std::string bytes = ReadWholeFile(WriteRandomFile("original", 2000));
+  WritePieces(Path("m.bin"), bytes, 1000, {1, 2});
+  WriteFile("m.bin.Slivved_04", "no piece name of this series");
+  WriteFile("m.bin.Slivved_x", "nor this");
   const std::string restored = Folder("restored");
   ChooseFirstPieces({Path("m.bin.Slivved_1")});
   Use(w.DoJoin);
-  EXPECT_TRUE(ReadWholeFile(restored + "/m.bin") == bytes.substr(0, 2000));
-  EXPECT_EQ(Panel(1), "The file(s) are restored!");
+  EXPECT_TRUE(ReadWholeFile(restored + "/m.bin") == bytes);
   EXPECT_EQ(RunResult, 0);
   EXPECT_TRUE(dialogs.messages.empty());
 }

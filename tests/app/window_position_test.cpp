@@ -2,6 +2,8 @@
 
 #include "app/window_position.h"
 
+#include <limits>
+
 namespace {
 
 struct Case {
@@ -46,6 +48,33 @@ TEST(ReachablePosition, WithoutScreensTheStoredPlaceStands) {
   const ScreenPoint got = ReachablePosition({5000, -3000}, kWidth, kHeight, kTitle, {});
   EXPECT_EQ(got.left, 5000);
   EXPECT_EQ(got.top, -3000);
+}
+
+// Guards: a stored corner at the ends of the int range ("mainTop"=dword:80000000) overflowed
+// int on the way to the frame and back, which the sanitizer build aborts on.
+TEST(PlacedClientArea, AnyStoredCornerEndsOnAScreen) {
+  constexpr int kMin = std::numeric_limits<int>::min();
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kBorder = 4;
+  constexpr int kClientWidth = kWidth - 2 * kBorder;
+  constexpr int kClientHeight = kHeight - kTitle - kBorder;
+  const Case cases[] = {
+      {"OnTheFirstScreen", {100, 50}, {100, 50}},
+      {"BothAtTheLowestInt", {kMin, kMin}, {kBorder, kTitle}},
+      {"TopAtTheLowestInt", {100, kMin}, {100, kTitle}},
+      {"BothAtTheHighestInt", {kMax, kMax}, {3200 - kWidth + kBorder, 1080 - kHeight + kTitle}},
+      {"LeftHighestTopLowest", {kMax, kMin}, {3200 - kWidth + kBorder, 30 + kTitle}},
+  };
+  for (const Case& c : cases) {
+    const ScreenPoint got =
+        PlacedClientArea(c.stored, kClientWidth, kClientHeight, kTitle, kBorder, kScreens);
+    EXPECT_EQ(got.left, c.expected.left) << c.name;
+    EXPECT_EQ(got.top, c.expected.top) << c.name;
+  }
+  const ScreenPoint unseen =
+      PlacedClientArea({kMin, kMax}, kClientWidth, kClientHeight, kTitle, kBorder, {});
+  EXPECT_EQ(unseen.left, kMin);
+  EXPECT_EQ(unseen.top, kMax);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ const OptionCase kOptionCases[] = {
     {"join", "/Join", true, Kind::kJoin, "", 0},
     {"join_with_more_letters", "/JOINNOW", true, Kind::kJoin, "", 0},
     {"join_folder", "/JoinFolder=/tmp/Out Here", true, Kind::kJoinFolder, "/tmp/Out Here", 0},
-    {"join_folder_empty", "/joinfolder=", true, Kind::kJoinFolder, "", 0},
+    {"join_folder_empty", "/joinfolder=", true, Kind::kNoJoinFolder, "", 0},
     {"verify", "/VeRiFy", true, Kind::kVerify, "", 0},
     {"verify_with_more_letters", "/verifynow", true, Kind::kVerify, "", 0},
     {"keyword_without_equals", "/bigfile", false, Kind::kBigFile, "", 0},

@@ -89,4 +89,34 @@ TEST_F(SeriesCount, MissingFirstPieceIsReported) {
   EXPECT_EQ(series.BigFileBytes, 0);
 }
 
+TEST(PieceNumbersAbove, FindsTheSeriesOwnNamesAboveTheGap) {
+  const std::vector<std::string> names = {
+      "m.bin.Slivved_1",  "m.bin.Slivved_2",  "m.bin.Slivved_9",       "m.bin.Slivved_4",
+      "m.bin.Slivved_04", "m.bin.Slivved_x",  "m.bin.Slivved_5a",      "m.bin.Slivved_",
+      "n.bin.Slivved_7",  "xm.bin.Slivved_6", "m.bin.Slivved_3.sha256"};
+  EXPECT_EQ(PieceNumbersAbove(SeriesForm{}, "/p/m.bin", kDefaultEnding, 3, names),
+            (std::vector<int64_t>{4, 9}));
+  EXPECT_EQ(PieceNumbersAbove(SeriesForm{}, "/p/m.bin", kDefaultEnding, 9, names),
+            (std::vector<int64_t>{}));
+}
+
+TEST(PieceNumbersAbove, FindsAnotherToolsNamesAboveTheGap) {
+  const SeriesForm numbered{SeriesKind::kNumbered, 3, 1, false};
+  const std::vector<std::string> names = {"m.bin.001", "m.bin.002", "m.bin.005", "m.bin.5",
+                                          "m.bin.999"};
+  EXPECT_EQ(PieceNumbersAbove(numbered, "/p/m.bin", kDefaultEnding, 3, names),
+            (std::vector<int64_t>{5, 999}));
+  const SeriesForm letters{SeriesKind::kLetters, 2, 1, false};
+  EXPECT_EQ(PieceNumbersAbove(letters, "/p/x", kDefaultEnding, 3, {"xaa", "xab", "xae", "xzz"}),
+            (std::vector<int64_t>{5, 676}));
+}
+
+TEST_F(SeriesCount, OnDiskTheLowestReadablePieceAboveTheGapCounts) {
+  WritePieces({1, 2, 6});
+  std::filesystem::create_directory(Path("movie.avi.Slivved_4"));
+  EXPECT_EQ(PieceOnDiskAbove(SeriesForm{}, Path("movie.avi"), kDefaultEnding, 3), 6);
+  EXPECT_EQ(PieceOnDiskAbove(SeriesForm{}, Path("movie.avi"), kDefaultEnding, 6), 0);
+  EXPECT_EQ(PieceOnDiskAbove(SeriesForm{}, Path("gone/movie.avi"), kDefaultEnding, 1), 0);
+}
+
 }  // namespace

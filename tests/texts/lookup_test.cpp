@@ -36,8 +36,8 @@ TEST_F(Lookup, NumberOutOfRangeIsEmpty) {
 
 TEST_F(Lookup, EndsOfTheRangeAreReachable) {
   EXPECT_EQ(Text(FirstText), "&File");
-  EXPECT_EQ(Text(LastText), "Stopping...");
-  EXPECT_EQ(TextIn(1, LastText), "Avbryter...");
+  EXPECT_EQ(Text(LastText), "The option /joinfolder= needs a folder after the equals sign.");
+  EXPECT_EQ(TextIn(1, LastText), "Alternativet /joinfolder= behöver en mapp efter likhetstecknet.");
 }
 
 }  // namespace
