@@ -311,3 +311,24 @@ std::string SeriesNamesPattern(const SeriesForm& form, std::string_view base,
   }
   return {};
 }
+
+bool IsNameOfForm(const SeriesForm& form, std::string_view base, std::string_view name) {
+  if (form.kind == SeriesKind::kSlivver) return false;
+  const std::string start =
+      std::string(base) + (form.kind == SeriesKind::kNumbered && form.dot ? "." : "");
+  if (!name.starts_with(start)) return false;
+  const std::string_view rest = name.substr(start.size());
+  const bool numbered = form.kind == SeriesKind::kNumbered;
+  if (rest.empty() || !std::all_of(rest.begin(), rest.end(), numbered ? IsDigit : IsLetter)) {
+    return false;
+  }
+  const auto length = static_cast<int32_t>(rest.size());
+  if (!form.widening) return numbered ? length >= form.width : length == form.width;
+  // k leading nines or z's, then width + k more.
+  const auto k = static_cast<int32_t>(rest.find_first_not_of(numbered ? '9' : 'z'));
+  return k >= 0 && length == form.width + 2 * k;
+}
+
+bool FitsNoSeriesForm(const SeriesForm& form, std::string_view path, std::string_view ending) {
+  return form.kind == SeriesKind::kSlivver && SeriesBase(path, ending).empty();
+}

@@ -74,3 +74,11 @@ std::string TargetOfBase(const SeriesForm& form, std::string_view base);
 // The names of the series with "*" for the running part, for the pieces' label.
 std::string SeriesNamesPattern(const SeriesForm& form, std::string_view base,
                                std::string_view ending);
+
+// Whether a bare name is one of a series' names in this form, from the series' bare base (as
+// PieceNameIn takes it): what a checksum list may name as a piece of the series.
+bool IsNameOfForm(const SeriesForm& form, std::string_view base, std::string_view name);
+
+// A file picked for a join whose name fits no form: neither Slivver's ending nor another
+// tool's series is in it (its kind came out kSlivver by default).
+bool FitsNoSeriesForm(const SeriesForm& form, std::string_view path, std::string_view ending);

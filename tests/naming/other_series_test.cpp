@@ -90,10 +90,20 @@ TEST(OtherSeriesTest, RecognisesThePiecesOfOtherTools) {
        1000},
       // "split -d": it would go on from .89 to .9000.
       {"two digits", {{kSplitD, "/d/x", 3}}, "/d/x.02", kSplitD, "/d/x", "/d/x", 3},
-      {"split -d past .89", {{kSplitD, "/d/big", 200}}, "/d/big.9000", kSplitD, "/d/big",
-       "/d/big", 91},
-      {"split -d, the last before the widening", {{kSplitD, "/d/big", 200}}, "/d/big.89",
-       kSplitD, "/d/big", "/d/big", 90},
+      {"split -d past .89",
+       {{kSplitD, "/d/big", 200}},
+       "/d/big.9000",
+       kSplitD,
+       "/d/big",
+       "/d/big",
+       91},
+      {"split -d, the last before the widening",
+       {{kSplitD, "/d/big", 200}},
+       "/d/big.89",
+       kSplitD,
+       "/d/big",
+       "/d/big",
+       90},
       {"split -d, two stages on",
        {{kSplitD, "/d/big", 1000}},
        "/d/big.990005",
@@ -102,17 +112,47 @@ TEST(OtherSeriesTest, RecognisesThePiecesOfOtherTools) {
        "/d/big",
        996},
       // "split -d -a 2" or "--numeric-suffixes=0": .90 to .99, then no more.
-      {"two digits of a fixed width", {{kFixed2D, "/d/big", 100}}, "/d/big.95", kFixed2D,
-       "/d/big", "/d/big", 96},
-      {"split -d with GNU's prefix x", {{kSplitDx, "/d/x", 3}}, "/d/x01", kSplitDx, "/d/x", "/d/x",
+      {"two digits of a fixed width",
+       {{kFixed2D, "/d/big", 100}},
+       "/d/big.95",
+       kFixed2D,
+       "/d/big",
+       "/d/big",
+       96},
+      {"split -d with GNU's prefix x",
+       {{kSplitDx, "/d/x", 3}},
+       "/d/x01",
+       kSplitDx,
+       "/d/x",
+       "/d/x",
        2},
-      {"split -d with x, widened", {{kSplitDx, "/d/x", 95}}, "/d/x9004", kSplitDx, "/d/x", "/d/x",
+      {"split -d with x, widened",
+       {{kSplitDx, "/d/x", 95}},
+       "/d/x9004",
+       kSplitDx,
+       "/d/x",
+       "/d/x",
        95},
-      {"split -d with a prefix without a dot", {{kSplitDx, "/d/big", 2}}, "/d/big00", kSplitDx,
-       "/d/big", "/d/big", 1},
-      {"split -a 1", {{kOneLetter, "/d/big.bin.", 3}}, "/d/big.bin.a", kOneLetter,
-       "/d/big.bin.", "/d/big.bin", 1},
-      {"split -a 1 to its end", {{kOneLetter, "/d/x", 26}}, "/d/xz", kOneLetter, "/d/x", "/d/x",
+      {"split -d with a prefix without a dot",
+       {{kSplitDx, "/d/big", 2}},
+       "/d/big00",
+       kSplitDx,
+       "/d/big",
+       "/d/big",
+       1},
+      {"split -a 1",
+       {{kOneLetter, "/d/big.bin.", 3}},
+       "/d/big.bin.a",
+       kOneLetter,
+       "/d/big.bin.",
+       "/d/big.bin",
+       1},
+      {"split -a 1 to its end",
+       {{kOneLetter, "/d/x", 26}},
+       "/d/xz",
+       kOneLetter,
+       "/d/x",
+       "/d/x",
        26},
       {"first piece gone: the join names .001",
        {},
@@ -232,6 +272,41 @@ TEST(OtherSeriesTest, SlivversEndingComesFirstAndALoneNameNeedsASecondPiece) {
     EXPECT_EQ(IsLonePieceOfOtherSeries(c.name, kDefaultEnding, folder.Exists()), c.lonePiece)
         << c.name;
   }
+}
+
+// What a checksum list may name as a piece of the series, beyond the pieces on disk.
+TEST(OtherSeriesTest, NamesOfASeriesForm) {
+  struct Case {
+    SeriesForm form;
+    const char* base;
+    const char* name;
+    bool ofForm;
+  };
+  const Case cases[] = {
+      {kSplitD, "big", "big.00", true},
+      {kSplitD, "big", "big.9000", true},
+      {kSplitD, "big", "big.99900000", true},
+      {kSplitD, "big", "big.900", false},
+      {kSplitD, "big", "big.90a", false},
+      {kSplitD, "big", "bigger.00", false},
+      {kSplitDx, "x", "x9001", true},
+      {kSplitDx, "x", "x.00", false},
+      {kFromOne, "m", "m.1000", true},
+      {kFromOne, "m", "m.01", false},
+      {kGnu, "m.", "m.zaab", true},
+      {kGnu, "m.", "m.abc", false},
+      {kFixed2, "x", "xzz", true},
+      {kOneLetter, "m.", "m.q", true},
+      {kOneLetter, "m.", "m.sfv", false},
+      {SeriesForm{}, "m", "m.Slivved_1", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsNameOfForm(c.form, c.base, c.name), c.ofForm) << c.name;
+}
+
+TEST(OtherSeriesTest, APickedFileOfNoFormIsToldFromAMissingOne) {
+  EXPECT_TRUE(FitsNoSeriesForm(SeriesForm{}, "/d/big.bin.a", kDefaultEnding));
+  EXPECT_FALSE(FitsNoSeriesForm(SeriesForm{}, "/d/big.bin.Slivved_1", kDefaultEnding));
+  EXPECT_FALSE(FitsNoSeriesForm(kOneLetter, "/d/big.bin.a", kDefaultEnding));
 }
 
 TEST(OtherSeriesTest, BaseTargetAndLabelOfEveryForm) {
