@@ -262,4 +262,10 @@ inline constexpr int kTextDecimalMark = 304;    // "."
 inline constexpr int kTextPieceOfPieces = 305;  // "Piece %1 of %2"
 inline constexpr int kTextTimeLeft = 306;       // "%1 left"
 inline constexpr int kTextStopping = 307;       // "Stopping..."
+
+// Picked files of no series, and checksum lists that can not be used.
+inline constexpr int kTextFitsNoSeriesForm = 381;   // "This file is not a piece of any ..."
+inline constexpr int kTextListTooLarge = 386;       // "The checksum list is larger than 64 MiB, ..."
+inline constexpr int kTextMoreFindings = 387;       // "... and %1 more."
+inline constexpr int kTextListTooManyPieces = 394;  // "The checksum list claims more smaller ..."
 // clang-format on

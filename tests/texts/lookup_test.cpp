@@ -36,8 +36,10 @@ TEST_F(Lookup, NumberOutOfRangeIsEmpty) {
 
 TEST_F(Lookup, EndsOfTheRangeAreReachable) {
   EXPECT_EQ(Text(FirstText), "&File");
-  EXPECT_EQ(Text(LastText), "Stopping...");
-  EXPECT_EQ(TextIn(1, LastText), "Avbryter...");
+  EXPECT_EQ(Text(LastText),
+            "The checksum list claims more smaller files than a series can have (32736).");
+  EXPECT_EQ(TextIn(1, LastText),
+            "Kontrollsummelistan uppger fler mindre filer än en serie kan ha (32736).");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 namespace {
 
 // Every number that holds a text; all others stay empty.
+// clang-format off
 const std::set<int> kFilledNumbers = {
     7,   8,   9,   10,  11,  12,  13,  14,  15,  16,  17,  18,  19,  20,  21,  22,  23,  24,  25,
     26,  27,  28,  29,  30,  31,  32,  33,  34,  35,  36,  37,  38,  39,  40,  41,  42,  43,  44,
@@ -19,7 +20,9 @@ const std::set<int> kFilledNumbers = {
     219, 220, 234, 235, 236, 237, 238, 239, 240, 241, 242, 243, 244, 245, 248, 260, 261, 262, 263,
     266, 267, 268, 269, 270, 271, 272, 273, 274, 275, 276, 277, 278, 279, 280, 281, 282, 283, 284,
     285, 286, 287, 288, 289, 290, 291, 292, 293, 294, 300, 301, 302, 303, 304, 305, 306, 307,
+    381, 386, 387, 394,
 };
+// clang-format on
 
 // The Swedish row leaves the country line empty: the Swedish address has none.
 constexpr int kCountryLine = 116;
