@@ -72,6 +72,8 @@ class TMain : public QMainWindow, public TransferWindow {
   int16_t BeginBusy(const std::string& text);
   void EndBusy(const std::string& text, int16_t cursor);
   void ReportMissingFile(const std::string& path);
+  // A picked file that is there but is a piece of no series: said so, not "missing".
+  bool ReportNoSeriesForm(const std::string& path, const SeriesForm& form);
   void ShowHintInStatus();
   void OnMouseCircling();
   void OnMouseMove(int x, int y);

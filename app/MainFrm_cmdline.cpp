@@ -124,6 +124,12 @@ void TMain::ProcessCommandLine(const std::vector<std::string>& parameters) {
           case NamedFiles::kSelected:
             break;
           case NamedFiles::kNothing:
+            // A series' piece named outright that is there but of no known form.
+            if (action.kind == CommandKind::kSmallFiles &&
+                ReportNoSeriesForm(action.value, SeriesForm{})) {
+              RunResult = 1;
+              return;
+            }
             reportMissing(action.value);
             return;
           case NamedFiles::kArchive:

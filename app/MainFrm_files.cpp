@@ -237,6 +237,7 @@ void TMain::DiscoverSeries() {
   if (SelectedFiles.empty()) return;
   convert_.CurrentPiecePath = SelectedFiles.front();
   const SeriesForm form = SelectedForm(0);
+  if (ReportNoSeriesForm(convert_.CurrentPiecePath, form)) return;
   const std::string base = BaseOfFirstPiece(form, convert_.CurrentPiecePath, AddedFileType);
   convert_.PieceBasePath = base;
   convert_.BigFilePath = TargetOfBase(form, base);

@@ -14,6 +14,8 @@
 #include "app/MainFrm.h"
 #include "app/screen_cursor.h"
 #include "app/status_panels.h"
+#include "engine/convert.h"
+#include "naming/other_series.h"
 #include "texts/help.h"
 
 namespace {
@@ -166,6 +168,15 @@ void TMain::ReportMissingFile(const std::string& path) {
                       Icon::Stop);
   StatusBar->SetPanelText(1, QString::fromUtf8(Text(kTextAbnormalTermination)));
   SetScreenCursor(static_cast<Qt::CursorShape>(SavedCursor));
+}
+
+bool TMain::ReportNoSeriesForm(const std::string& path, const SeriesForm& form) {
+  if (Convert::FileSize(path) < 0 || !FitsNoSeriesForm(form, path, AddedFileType)) return false;
+  prompts_.MessageBox(Text(kTextFitsNoSeriesForm) + path, Text(kTextAbnormalTermination),
+                      Buttons::Ok, Icon::Stop);
+  StatusBar->SetPanelText(1, QString::fromUtf8(Text(kTextAbnormalTermination)));
+  SetScreenCursor(static_cast<Qt::CursorShape>(SavedCursor));
+  return true;
 }
 
 void TMain::ShowHintInStatus() {

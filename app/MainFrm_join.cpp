@@ -71,8 +71,9 @@ void TMain::DoJoinClick() {
     const SeriesForm form = SelectedForm(i);
     const std::string base = BaseOfFirstPiece(form, convert_.CurrentPiecePath, AddedFileType);
     convert_.PieceBasePath = base;
-    if (Convert::FileSize(convert_.CurrentPiecePath) == -1) {
-      ReportMissingFile(convert_.CurrentPiecePath);
+    const bool noForm = ReportNoSeriesForm(convert_.CurrentPiecePath, form);
+    if (noForm || Convert::FileSize(convert_.CurrentPiecePath) == -1) {
+      if (!noForm) ReportMissingFile(convert_.CurrentPiecePath);
       RunResult = 1;
       SmallerSizesLB->setEnabled(listEnabled);
       return;

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "common/numbers.h"
 #include "texts/help.h"
 
 std::string FindingText(const CheckFinding& finding) {
@@ -18,6 +19,19 @@ std::string FindingText(const CheckFinding& finding) {
       break;
   }
   return {};
+}
+
+std::string UnusableListText(const std::string& path, int64_t line, bool tooLarge,
+                             bool tooManyPieces) {
+  std::string text = line > 0 ? path + ":" + NumberText(line) : path;
+  if (tooLarge) text += "\n" + Text(kTextListTooLarge);
+  if (tooManyPieces) text += "\n" + Text(kTextListTooManyPieces);
+  return text;
+}
+
+std::string UnusableManifestText(const std::string& path, const ManifestReading& reading) {
+  return UnusableListText(path, reading.line, reading.error == ManifestError::kTooLarge,
+                          reading.error == ManifestError::kTooManyPieces);
 }
 
 JoinList JoinListOf(const Manifest& manifest) {

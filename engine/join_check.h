@@ -26,6 +26,12 @@ struct CheckFinding {
 // when nothing was found.
 std::string FindingText(const CheckFinding& finding);
 
+// Where a list that can not be used is, for the outcome: its path, with ":line" for a faulty
+// line (0: none), and the reason on a line of its own when it is too large or claims more
+// pieces than a series has.
+std::string UnusableListText(const std::string& path, int64_t line, bool tooLarge,
+                             bool tooManyPieces = false);
+
 struct ListedFile {
   std::string digest;  // lower-case hex
   int64_t size = -1;   // -1 when the list gives none
@@ -38,9 +44,15 @@ struct JoinList {
   std::optional<ListedFile> whole;       // the whole file, when it lists it
   // Slivver's manifest lists every piece of its series: a file beyond its count is none.
   bool countsSeries = false;
+  // A path in the series' form that the list names beyond the pieces it is read for: a piece
+  // that is not there.
+  std::string otherPiece;
   // The highest piece number listed, 0 when none.
   int64_t Count() const { return pieces.empty() ? 0 : pieces.rbegin()->first; }
 };
+
+// The same for Slivver's manifest.
+std::string UnusableManifestText(const std::string& path, const ManifestReading& reading);
 
 JoinList JoinListOf(const Manifest& manifest);
 // Another tool's list: pieceNames[j - 1] is piece j's bare name, wholeNames the names the

@@ -10,6 +10,7 @@
 #include "engine/other_tools_list.h"
 #include "integrity/check_list_finder.h"
 #include "integrity/manifest.h"
+#include "integrity/text_file.h"
 #include "naming/manifest_name.h"
 #include "naming/naming.h"
 #include "platform/files.h"
@@ -39,12 +40,12 @@ Convert::Step Convert::StartChecks(const Request& request, bool pauses) {
 Convert::Step Convert::ReadJoinList(const Request& request) {
   if (request.form.kind != SeriesKind::kSlivver) return ReadOtherToolsList(request);
   const std::string path = ManifestPath(PieceBasePath, request.ending);
-  if (!platform::StampOf(path)) return std::nullopt;
+  // A link that leads nowhere, or round in a loop, is a list that cannot be read.
+  if (!NameTaken(path)) return std::nullopt;
   ManifestReading reading = ReadManifestFile(path, request.ending);
   // A list that claims to protect the series but cannot be read is no ground to join on.
   if (reading.error != ManifestError::kNone) {
-    return CheckFailed(CheckKind::kManifestUnusable,
-                       reading.line > 0 ? path + ":" + NumberText(reading.line) : path);
+    return CheckFailed(CheckKind::kManifestUnusable, UnusableManifestText(path, reading));
   }
   list_ = JoinListOf(reading.manifest);
   return std::nullopt;
@@ -61,6 +62,8 @@ Convert::Step Convert::LookForManifest(const Request& request, int32_t joined, b
   if (list_) return std::nullopt;
   if (Step step = ReadJoinList(request)) return step;
   if (!list_) return std::nullopt;
+  // The list names a piece of the series that the series on disk does not reach.
+  if (!list_->otherPiece.empty()) return CheckFailed(CheckKind::kMissing, list_->otherPiece);
   const int64_t count = list_->Count();
   // A file beyond the listed count is no part of the series (a leftover of an older split).
   if (list_->countsSeries && PieceCount > count && joined <= count) {

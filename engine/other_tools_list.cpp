@@ -25,18 +25,25 @@ OtherToolsList FindOtherToolsList(const SeriesForm& form, const std::string& pie
   if (!placed.empty() && placed != wholeNames.front()) wholeNames.push_back(placed);
 
   OtherToolsList result;
+  const std::string baseName = FileNamePart(pieceBasePath);
   std::optional<FoundCheckList> found =
-      FindCheckList(platform::FolderOf(pieceBasePath), wholeNames, pieceNames);
+      FindCheckList(platform::FolderOf(pieceBasePath), wholeNames, pieceNames,
+                    [&](const std::string& name) { return IsNameOfForm(form, baseName, name); });
   if (!found) return result;
   const CheckListReading& reading = found->reading;
   const std::string& path = found->place.path;
   if (reading.error != CheckListError::kNone) {
-    result.unusable = reading.line > 0 ? path + ":" + NumberText(reading.line) : path;
+    result.unusable =
+        UnusableListText(path, reading.line, reading.error == CheckListError::kTooLarge);
     return result;
   }
   JoinList list = JoinListOf(reading.list, pieceNames, wholeNames);
+  // A piece named beyond those the series can be checked by is one that is not there.
+  if (!reading.list.otherPiece.empty()) {
+    list.otherPiece = JoinFolderAndName(platform::FolderOf(pieceBasePath), reading.list.otherPiece);
+  }
   // Named after the file but about other files: it protects nothing of this series.
-  if (list.pieces.empty() && !list.whole) {
+  if (list.pieces.empty() && !list.whole && list.otherPiece.empty()) {
     result.unusable = path;
     return result;
   }

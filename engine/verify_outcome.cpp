@@ -1,10 +1,14 @@
 #include "engine/verify_outcome.h"
 
+#include <algorithm>
+
 #include "common/numbers.h"
 #include "engine/convert.h"
 #include "texts/help.h"
 
 namespace {
+
+constexpr size_t kFindingsShown = 100;
 
 std::string WithNumber(int text, int64_t number) {
   std::string filled = Text(text);
@@ -24,13 +28,22 @@ OutcomeReport DescribeVerification(const SeriesCheck& check, int64_t pieceCount)
   // other.
   std::string lines;
   std::string status;
-  for (const PieceFinding& finding : check.findings) {
+  // A list gone wrong can make a finding of every piece: the first ones say what is wrong.
+  const size_t shown = std::min(check.findings.size(), kFindingsShown);
+  for (size_t i = 0; i < shown; ++i) {
+    const PieceFinding& finding = check.findings[i];
     // The whole file has no number of its own.
     const std::string line =
         (finding.number > 0 ? WithNumber(kTextSmallerFileNumber, finding.number) : "") +
         FindingText({finding.kind, finding.path});
     lines += (lines.empty() ? "" : "\n") + line;
     status += (status.empty() ? "" : "; ") + line;
+  }
+  if (shown < check.findings.size()) {
+    const std::string more =
+        WithNumber(kTextMoreFindings, static_cast<int64_t>(check.findings.size() - shown));
+    lines += "\n" + more;
+    status += " " + more;
   }
   return {true, Text(kTextPiecesDoNotMatch) + "\n" + lines, Text(kTextAbnormalTermination),
           Icon::Stop, status};

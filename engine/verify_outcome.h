@@ -6,9 +6,10 @@
 #include "engine/outcome.h"
 #include "engine/verify_series.h"
 
-// All pieces intact: no box, and the count in the message panel. Findings: a box with every
-// bad or missing piece by number and path, one a line, and the same lines in the message
-// panel. Stopped: the interrupted-transfer report of the split and the join.
+// All pieces intact: no box, and the count in the message panel. Findings: a box with the
+// bad or missing pieces by number and path, one a line, and the same lines in the message
+// panel; past the first 100, how many more there are. Stopped: the interrupted-transfer report of
+// the split and the join.
 OutcomeReport DescribeVerification(const SeriesCheck& check, int64_t pieceCount);
 
 // The list is missing or can not be read; where names the file, with ":line" for a fault in

@@ -114,6 +114,8 @@ SeriesCheck VerifySeries(const std::vector<std::string>& piecePaths, const JoinL
       find(CheckKind::kWrongContent);
     }
   }
+  // A piece the list names beyond all those it was read for.
+  if (!list.otherPiece.empty()) check.findings.push_back({0, CheckKind::kMissing, list.otherPiece});
   // A piece found wrong or missing already says why the whole file would differ.
   if (wholeComplete && check.findings.empty()) {
     if (list.whole->size >= 0 && wholeBytes != list.whole->size) {
@@ -139,7 +141,7 @@ SeriesToVerify SeriesToVerifyOf(const SeriesForm& form, const std::string& base,
     const std::string listPath = ManifestPath(base, ending);
     const ManifestReading reading = ReadManifestFile(listPath, ending);
     if (reading.error != ManifestError::kNone) {
-      series.unusable = reading.line > 0 ? listPath + ":" + NumberText(reading.line) : listPath;
+      series.unusable = UnusableManifestText(listPath, reading);
       return series;
     }
     series.list = JoinListOf(reading.manifest);

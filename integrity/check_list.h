@@ -8,6 +8,7 @@
 //    them, '*' binary mark and GNU's backslash form included, '#' starting a comment.
 // CR LF line ends are accepted throughout; digests may be in either case.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -27,16 +28,26 @@ struct CheckListEntry {
 struct CheckList {
   DigestKind kind = DigestKind::kSha256;
   std::map<std::string, CheckListEntry> files;  // by the name as listed
+  int64_t named = 0;                            // the file lines read, kept or not
+  std::string otherPiece;  // the first name the filter's ofSeries took and keep did not
+};
+
+// Which listed names a reading keeps. A folder's list may name many files, and a list may
+// claim any number of pieces: only the series' own are held, so the memory stays that of the
+// series, whatever the list says.
+struct ListedNameFilter {
+  std::function<bool(const std::string&)> keep;      // held in the list
+  std::function<bool(const std::string&)> ofSeries;  // not held; the first is noted
 };
 
 enum class CheckListError {
   kNone,
   kEmpty,       // no file listed
-  kLine,        // a line of no known form (its number is given)
+  kLine,        // a line of no known form, or naming nothing but "./" (its number is given)
   kConflict,    // one name listed twice with different digests (its second line is given)
   kMissingKey,  // a ".crc" file without its "filename=" or "crc32=" line
   kUnreadable,  // the file could not be opened or read, or is not a plain file
-  kTooLarge,    // far larger than any checksum list
+  kTooLarge,    // larger than kLargestChecksumList
 };
 
 struct CheckListReading {
@@ -51,6 +62,8 @@ CheckListReading ParseSfv(std::string_view text);
 // (for a folder's list of many files, of which the series is only a part).
 CheckListReading ParseCoreutilsList(std::string_view text, DigestKind kind,
                                     bool skipMalformed = false);
-// The parser of the format on a file's contents.
+// The parser of the format on a file's lines, read in slices. With a filter, only the names
+// it keeps are held.
 CheckListReading ReadCheckListFile(const std::string& path, CheckListFormat format,
-                                   bool skipMalformed = false);
+                                   bool skipMalformed = false,
+                                   const ListedNameFilter* filter = nullptr);

@@ -1,15 +1,11 @@
 #include "integrity/check_list_finder.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
+#include <unordered_set>
+
+#include "integrity/text_file.h"
 
 namespace {
-
-bool Exists(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0;
-}
 
 std::string InFolder(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
@@ -54,14 +50,25 @@ bool NamesAnyOf(const CheckList& list, const std::vector<std::string>& names) {
                      [&](const std::string& name) { return list.files.count(name) > 0; });
 }
 
-std::optional<FoundCheckList> FindCheckList(const std::string& folder,
-                                            const std::vector<std::string>& targetNames,
-                                            const std::vector<std::string>& pieceNames) {
+std::optional<FoundCheckList> FindCheckList(
+    const std::string& folder, const std::vector<std::string>& targetNames,
+    const std::vector<std::string>& pieceNames,
+    const std::function<bool(const std::string&)>& ofSeries) {
+  std::unordered_set<std::string> wanted(pieceNames.begin(), pieceNames.end());
+  wanted.insert(targetNames.begin(), targetNames.end());
+  ListedNameFilter filter;
+  filter.keep = [&](const std::string& name) { return wanted.count(name) > 0; };
+  filter.ofSeries = ofSeries;
   for (const CheckListPlace& place : CheckListPlaces(folder, targetNames, pieceNames)) {
-    if (!Exists(place.path)) continue;
-    CheckListReading reading = ReadCheckListFile(place.path, place.format, place.folderWide);
-    if (place.folderWide &&
-        !(NamesAnyOf(reading.list, pieceNames) || NamesAnyOf(reading.list, targetNames))) {
+    // A link that leads nowhere is a list that cannot be read, not a list that is not there.
+    if (!NameTaken(place.path)) continue;
+    CheckListReading reading =
+        ReadCheckListFile(place.path, place.format, place.folderWide, &filter);
+    const bool unreadable =
+        reading.error == CheckListError::kUnreadable || reading.error == CheckListError::kTooLarge;
+    // A folder's list that cannot be read may well be the series' own: it is not passed over.
+    if (place.folderWide && !unreadable && !NamesAnyOf(reading.list, pieceNames) &&
+        !NamesAnyOf(reading.list, targetNames) && reading.list.otherPiece.empty()) {
       continue;
     }
     return FoundCheckList{place, std::move(reading)};

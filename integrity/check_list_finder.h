@@ -2,6 +2,7 @@
 // Which checksum file of another tool applies to a series: one named after the target
 // ("movie.avi.crc", ".sfv", ".sha256", ".md5", in that order) beside the pieces, else a
 // SHA256SUMS or MD5SUMS there that names a piece or the target.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,8 +32,10 @@ struct FoundCheckList {
 };
 
 // The first place that holds a file (and, when folder-wide, one that names a piece or the
-// target), read; nothing when none applies. A list named after the target that cannot be
-// read is found all the same, with its error.
-std::optional<FoundCheckList> FindCheckList(const std::string& folder,
-                                            const std::vector<std::string>& targetNames,
-                                            const std::vector<std::string>& pieceNames);
+// target, or a name ofSeries takes), read, holding only the pieces' and the target's names;
+// nothing when none applies. A list that cannot be read, a link to nowhere or a folder's list
+// included, is found all the same, with its error.
+std::optional<FoundCheckList> FindCheckList(
+    const std::string& folder, const std::vector<std::string>& targetNames,
+    const std::vector<std::string>& pieceNames,
+    const std::function<bool(const std::string&)>& ofSeries = {});

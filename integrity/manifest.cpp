@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/numbers.h"
+#include "common/series_limit.h"
 #include "integrity/checksum_line.h"
 #include "integrity/text_file.h"
 #include "naming/naming.h"
@@ -17,8 +18,6 @@
 namespace {
 
 constexpr std::string_view kPiecePrefix = "# piece ";
-// Far above the manifest of any real series (about 150 bytes per piece).
-constexpr int64_t kLargestManifest = int64_t{1} << 30;
 
 // Decimal digits without a leading zero (other than "0" itself) that fit a signed 64-bit
 // number.
@@ -113,74 +112,106 @@ std::string ManifestText(const Manifest& manifest) {
   return text;
 }
 
-ManifestReading ParseManifest(std::string_view text, std::string_view ending) {
-  enum class Expect { kWholeFile, kPieces, kChecksums } expect = Expect::kWholeFile;
-  Manifest manifest;
-  std::map<int64_t, int64_t> sizes;  // from the "# piece" lines
-  std::vector<ChecksumAt> checksums;
-  TextLines lines(text);
-  std::string_view line;
-  while (lines.Next(line)) {
-    const int64_t lineNumber = lines.Number();
-    if (IsBlank(line)) continue;
+namespace {
 
-    if (expect == Expect::kWholeFile) {
-      if (!ParseWholeFileLine(line, manifest))
-        return Fault(ManifestError::kWholeFileLine, lineNumber);
-      expect = Expect::kPieces;
+// Reads a manifest line by line, so a file is never held whole.
+class ManifestParser {
+ public:
+  explicit ManifestParser(std::string_view ending) : ending_(ending) {}
+
+  bool Take(std::string_view line, int64_t lineNumber) {
+    if (IsBlank(line)) return true;
+    if (expect_ == Expect::kWholeFile) {
+      if (!ParseWholeFileLine(line, manifest_))
+        return Failed(ManifestError::kWholeFileLine, lineNumber);
+      expect_ = Expect::kPieces;
     } else if (line.substr(0, kPiecePrefix.size()) == kPiecePrefix) {
-      if (expect != Expect::kPieces) return Fault(ManifestError::kUnexpectedLine, lineNumber);
+      if (expect_ != Expect::kPieces) return Failed(ManifestError::kUnexpectedLine, lineNumber);
       int64_t number = 0;
       int64_t size = 0;
-      if (!ParsePieceLine(line, number, size)) return Fault(ManifestError::kPieceLine, lineNumber);
-      if (!sizes.emplace(number, size).second) {
-        return Fault(ManifestError::kDuplicatePiece, lineNumber);
+      if (!ParsePieceLine(line, number, size)) return Failed(ManifestError::kPieceLine, lineNumber);
+      // Refused at once, before a line more is read or held.
+      if (number > kMaxPieces) return Failed(ManifestError::kTooManyPieces, lineNumber);
+      if (!sizes_.emplace(number, size).second) {
+        return Failed(ManifestError::kDuplicatePiece, lineNumber);
       }
     } else if (line.front() == '#') {
-      return Fault(ManifestError::kUnexpectedLine, lineNumber);
+      return Failed(ManifestError::kUnexpectedLine, lineNumber);
     } else {
       auto entry = ParseChecksumLine(line);
       if (!entry || !IsBareName(entry->name))
-        return Fault(ManifestError::kChecksumLine, lineNumber);
-      checksums.push_back({std::move(*entry), lineNumber});
-      expect = Expect::kChecksums;
+        return Failed(ManifestError::kChecksumLine, lineNumber);
+      if (checksums_.size() >= static_cast<size_t>(kMaxPieces)) {
+        return Failed(ManifestError::kTooManyPieces, lineNumber);
+      }
+      checksums_.push_back({std::move(*entry), lineNumber});
+      expect_ = Expect::kChecksums;
     }
+    return true;
   }
-  if (expect == Expect::kWholeFile) return Fault(ManifestError::kEmpty);
 
-  std::string seriesStem;
-  for (auto& [entry, line] : checksums) {
-    std::string stem;
-    int64_t number = PieceNumberOfName(entry.name, ending, stem);
-    if (number == 0 && checksums.size() == 1) number = 1;  // a lone piece, renamed
-    if (number == 0 || (!seriesStem.empty() && stem != seriesStem)) {
-      return Fault(ManifestError::kPieceName, line);
-    }
-    seriesStem = stem;
-    const auto found = sizes.find(number);
-    if (found == sizes.end()) return Fault(ManifestError::kPiecesDiffer, line);
-    ManifestPiece piece{found->second, std::move(entry.sha256), std::move(entry.name)};
-    if (!manifest.pieces.emplace(number, std::move(piece)).second) {
-      return Fault(ManifestError::kDuplicatePiece, line);
-    }
-  }
-  // Both sets equal and numbered 1..N without a gap.
-  if (manifest.pieces.empty() || manifest.pieces.size() != sizes.size() ||
-      manifest.pieces.rbegin()->first != manifest.PieceCount()) {
-    return Fault(ManifestError::kPiecesDiffer);
-  }
-  int64_t total = 0;
-  for (const auto& [number, piece] : manifest.pieces) {
-    if (piece.size > std::numeric_limits<int64_t>::max() - total) {
-      return Fault(ManifestError::kSizesDiffer);
-    }
-    total += piece.size;
-  }
-  if (total != manifest.bigFileBytes) return Fault(ManifestError::kSizesDiffer);
+  ManifestReading Finish() {
+    if (fault_.error != ManifestError::kNone) return fault_;
+    if (expect_ == Expect::kWholeFile) return Fault(ManifestError::kEmpty);
 
-  ManifestReading reading;
-  reading.manifest = std::move(manifest);
-  return reading;
+    std::string seriesStem;
+    for (auto& [entry, line] : checksums_) {
+      std::string stem;
+      int64_t number = PieceNumberOfName(entry.name, ending_, stem);
+      if (number == 0 && checksums_.size() == 1) number = 1;  // a lone piece, renamed
+      if (number == 0 || (!seriesStem.empty() && stem != seriesStem)) {
+        return Fault(ManifestError::kPieceName, line);
+      }
+      seriesStem = stem;
+      const auto found = sizes_.find(number);
+      if (found == sizes_.end()) return Fault(ManifestError::kPiecesDiffer, line);
+      ManifestPiece piece{found->second, std::move(entry.sha256), std::move(entry.name)};
+      if (!manifest_.pieces.emplace(number, std::move(piece)).second) {
+        return Fault(ManifestError::kDuplicatePiece, line);
+      }
+    }
+    // Both sets equal and numbered 1..N without a gap.
+    if (manifest_.pieces.empty() || manifest_.pieces.size() != sizes_.size() ||
+        manifest_.pieces.rbegin()->first != manifest_.PieceCount()) {
+      return Fault(ManifestError::kPiecesDiffer);
+    }
+    int64_t total = 0;
+    for (const auto& [number, piece] : manifest_.pieces) {
+      if (piece.size > std::numeric_limits<int64_t>::max() - total) {
+        return Fault(ManifestError::kSizesDiffer);
+      }
+      total += piece.size;
+    }
+    if (total != manifest_.bigFileBytes) return Fault(ManifestError::kSizesDiffer);
+
+    ManifestReading reading;
+    reading.manifest = std::move(manifest_);
+    return reading;
+  }
+
+ private:
+  bool Failed(ManifestError error, int64_t line) {
+    fault_ = Fault(error, line);
+    return false;
+  }
+
+  enum class Expect { kWholeFile, kPieces, kChecksums } expect_ = Expect::kWholeFile;
+  std::string_view ending_;
+  Manifest manifest_;
+  std::map<int64_t, int64_t> sizes_;  // from the "# piece" lines
+  std::vector<ChecksumAt> checksums_;
+  ManifestReading fault_;
+};
+
+}  // namespace
+
+ManifestReading ParseManifest(std::string_view text, std::string_view ending) {
+  ManifestParser parser(ending);
+  TextLines lines(text);
+  std::string_view line;
+  while (lines.Next(line) && parser.Take(line, lines.Number())) {
+  }
+  return parser.Finish();
 }
 
 int WriteManifestFile(const std::string& path, std::string_view text,
@@ -213,8 +244,10 @@ int WriteManifestFile(const std::string& path, std::string_view text,
 }
 
 ManifestReading ReadManifestFile(const std::string& path, std::string_view ending) {
-  std::string text;
-  switch (ReadTextFile(path, kLargestManifest, text)) {
+  ManifestParser parser(ending);
+  switch (ReadTextLines(path, kLargestChecksumList, [&](std::string_view line, int64_t number) {
+    return parser.Take(line, number);
+  })) {
     case TextFileResult::kUnreadable:
       return Fault(ManifestError::kUnreadable);
     case TextFileResult::kTooLarge:
@@ -222,5 +255,5 @@ ManifestReading ReadManifestFile(const std::string& path, std::string_view endin
     case TextFileResult::kRead:
       break;
   }
-  return ParseManifest(text, ending);
+  return parser.Finish();
 }

@@ -45,7 +45,8 @@ enum class ManifestError {
   kPiecesDiffer,    // the numbers of the comments and of the checksum lines are not both 1..N
   kSizesDiffer,     // the pieces' sizes do not add up to the big file's
   kUnreadable,      // the file could not be opened or read, or is not a plain file
-  kTooLarge,        // the file is far larger than any manifest
+  kTooLarge,        // the file is larger than kLargestChecksumList
+  kTooManyPieces,   // more pieces than a split makes (kMaxPieces): its line is given
 };
 
 struct ManifestReading {
@@ -67,5 +68,5 @@ ManifestReading ParseManifest(std::string_view text, std::string_view ending);
 int WriteManifestFile(const std::string& path, std::string_view text,
                       const std::string& bigFilePath);
 
-// ParseManifest on a file's contents.
+// ParseManifest on a file's lines, read in slices.
 ManifestReading ReadManifestFile(const std::string& path, std::string_view ending);

@@ -16,8 +16,8 @@ using FileExists = std::function<bool(const std::string& path)>;
 // A series found from one of its pieces.
 struct RecognisedSeries {
   SeriesForm form;
-  // What PieceNameIn takes: kNumbered the name without "." + number; kLetters the prefix as
-  // written, with any trailing dot.
+  // What PieceNameIn takes: kNumbered the name without "." + number (or without the number
+  // alone when form.dot is false); kLetters the prefix as written, with any trailing dot.
   std::string base;
   // The big file the pieces make: the base, without a trailing dot for kLetters.
   std::string target;
@@ -31,10 +31,14 @@ struct RecognisedSeries {
 // - Numbered: a dot and two or more digits end the name. The series counts from .000 when
 //   that file exists, else from .001 (even when that is missing, so that a join can say so).
 //   The width is the digits' number, or fewer when a number outgrew its padding (.1000 of a
-//   series from .001).
-// - Letters: GNU split's suffixes, of two or more letters. Of the ways to read the name, the
-//   one whose first piece exists is taken, trying the longest suffix first, and a widened name
-//   (xzaaa after xyz) before a fixed width; the series widens unless prefix + "za" exists.
+//   series from .001). A series of two digits from .00 widens as "split -d" does (.9000 after
+//   .89) unless .90 exists; a widened name (.9000) is read so when .00 and .89 are there.
+// - Numbered without a dot ("split -d" after GNU's default prefix: x00, x01, ...): two or more
+//   digits end the name and the series' first piece, from 00 or 01, exists.
+// - Letters: GNU split's suffixes. Of the ways to read the name, the one whose first piece
+//   exists is taken, trying the longest suffix first, and a widened name (xzaaa after xyz)
+//   before a fixed width; the series widens unless prefix + "za" exists. One letter ("split
+//   -a 1") only when prefix + "b" exists too; it never widens.
 std::optional<RecognisedSeries> RecogniseOtherSeries(std::string_view path,
                                                      const FileExists& exists);
 
@@ -70,3 +74,11 @@ std::string TargetOfBase(const SeriesForm& form, std::string_view base);
 // The names of the series with "*" for the running part, for the pieces' label.
 std::string SeriesNamesPattern(const SeriesForm& form, std::string_view base,
                                std::string_view ending);
+
+// Whether a bare name is one of a series' names in this form, from the series' bare base (as
+// PieceNameIn takes it): what a checksum list may name as a piece of the series.
+bool IsNameOfForm(const SeriesForm& form, std::string_view base, std::string_view name);
+
+// A file picked for a join whose name fits no form: neither Slivver's ending nor another
+// tool's series is in it (its kind came out kSlivver by default).
+bool FitsNoSeriesForm(const SeriesForm& form, std::string_view path, std::string_view ending);

@@ -1,5 +1,7 @@
 #include "naming/series_form.h"
 
+#include <algorithm>
+
 #include "naming/naming.h"
 
 namespace {
@@ -14,11 +16,26 @@ std::string Letters(int64_t value, int32_t digits) {
   return text;
 }
 
-int64_t PowerOf26(int32_t exponent) {
+int64_t PowerOf(int64_t radix, int32_t exponent) {
   int64_t power = 1;
-  for (int32_t i = 0; i < exponent; ++i) power *= 26;
+  for (int32_t i = 0; i < exponent; ++i) power *= radix;
   return power;
 }
+
+int64_t PowerOf26(int32_t exponent) {
+  return PowerOf(26, exponent);
+}
+
+std::string Padded(int64_t value, int32_t width) {
+  std::string number = std::to_string(value);
+  if (static_cast<int32_t>(number.size()) < width) {
+    number.insert(0, static_cast<size_t>(width) - number.size(), '0');
+  }
+  return number;
+}
+
+// GNU split widens at most this far: 18 digits still fit a 64-bit number.
+constexpr int32_t kLongestNumber = 18;
 
 }  // namespace
 
@@ -42,17 +59,31 @@ std::string LetterSuffix(int64_t n, int32_t width, bool widening) {
   return {};
 }
 
+std::string NumberSuffix(int64_t n, int32_t width, int32_t firstNumber, bool widening) {
+  if (n < 1) return {};
+  if (!widening) return Padded(n - 1 + firstNumber, width);
+  // As the letters: stage k names its pieces "9" * k + width + k digits whose first digit is
+  // 0 to 8, 9 * 10^(width + k - 1) pieces.
+  int64_t index = n - 1;
+  std::string leading;
+  for (int32_t digits = std::max(width, 1); digits <= kLongestNumber; ++digits) {
+    const int64_t stage = 9 * PowerOf(10, digits - 1);
+    if (index < stage) return leading + Padded(index, digits);
+    index -= stage;
+    leading += '9';
+  }
+  return {};
+}
+
 std::string PieceNameIn(const SeriesForm& form, std::string_view base, std::string_view ending,
                         int64_t n) {
   switch (form.kind) {
     case SeriesKind::kSlivver:
       return PieceName(base, ending, n);
     case SeriesKind::kNumbered: {
-      std::string number = std::to_string(n - 1 + form.firstNumber);
-      if (static_cast<int32_t>(number.size()) < form.width) {
-        number.insert(0, static_cast<size_t>(form.width) - number.size(), '0');
-      }
-      return std::string(base) + "." + number;
+      const std::string number = NumberSuffix(n, form.width, form.firstNumber, form.widening);
+      if (number.empty()) return {};
+      return std::string(base) + (form.dot ? "." : "") + number;
     }
     case SeriesKind::kLetters: {
       const std::string suffix = LetterSuffix(n, form.width, form.widening);

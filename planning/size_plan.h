@@ -2,8 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-// A split never makes more pieces than this; the 32737th piece refuses the plan.
-inline constexpr int32_t kMaxPieces = 32736;
+#include "common/series_limit.h"
 
 enum class PlanStatus {
   kNoFile,        // no bytes to plan: nothing planned, the split stays disabled

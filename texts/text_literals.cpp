@@ -330,6 +330,17 @@ constexpr TextPair kLiteralTexts[] = {
      "Ingen självåterskapande fil behövdes: varje fil fick plats i en enda del."},
     {389, "The option /joinfolder= needs a folder after the equals sign.",
      "Alternativet /joinfolder= behöver en mapp efter likhetstecknet."},
+    // A picked file whose name fits no series, and checksum lists that can not be used.
+    {381,
+     "This file is not a piece of any series that Slivver knows (name.Slivved_1, name.001, "
+     "name.00, nameaa, name.a with name.b), so nothing can be restored from it: ",
+     "Den här filen är inte en del av någon serie som Slivver känner till (namn.Slivved_1, "
+     "namn.001, namn.00, namnaa, namn.a med namn.b), så inget kan återskapas från den: "},
+    {386, "The checksum list is larger than 64 MiB, far more than any series needs.",
+     "Kontrollsummelistan är större än 64 MiB, mycket mer än någon serie behöver."},
+    {387, "... and %1 more.", "... och %1 till."},
+    {394, "The checksum list claims more smaller files than a series can have (32736).",
+     "Kontrollsummelistan uppger fler mindre filer än en serie kan ha (32736)."},
 };
 
 constexpr ShortenedText kShortenedTexts[] = {

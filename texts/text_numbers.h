@@ -270,4 +270,9 @@ inline constexpr int kTextRestoreBeforeGap = 383;  // "Restore only the smaller 
 inline constexpr int kTextStalePieceKept = 384;    // "A smaller file of an earlier split lies ..."
 inline constexpr int kTextNoSelfUnitNeeded = 388;  // "No self-uniting file was needed: ..."
 inline constexpr int kTextEmptyJoinFolder = 389;   // "The option /joinfolder= needs a folder ..."
+// Picked files of no series, and checksum lists that can not be used.
+inline constexpr int kTextFitsNoSeriesForm = 381;   // "This file is not a piece of any ..."
+inline constexpr int kTextListTooLarge = 386;       // "The checksum list is larger than 64 MiB, ..."
+inline constexpr int kTextMoreFindings = 387;       // "... and %1 more."
+inline constexpr int kTextListTooManyPieces = 394;  // "The checksum list claims more smaller ..."
 // clang-format on

@@ -120,3 +120,27 @@ TEST_F(OtherSeries, AnArchiveVolumeIsRefusedAndSelectsNothing) {
 }
 
 }  // namespace
+
+// A picked file that fits no form once made the join say "File is missing" for a file that is
+// there: one letter without a second piece beside it.
+TEST_F(OtherSeries, APickedFileOfNoFormIsSaidToBeNoPiece) {
+  TMain& w = Started();
+  Folder("parts");
+  WriteRandomFile("parts/big.bin.a", 1000, 1);
+  dialogs.ExpectMessage(Answer::Ok, "not a piece of any series");
+  ChooseFirstPieces({Path("parts/big.bin.a")});
+  EXPECT_EQ(dialogs.messages.back().text,
+            "This file is not a piece of any series that Slivver knows (name.Slivved_1, name.001, "
+            "name.00, nameaa, name.a with name.b), so nothing can be restored from it: " +
+                Path("parts/big.bin.a"));
+  EXPECT_EQ(dialogs.messages.back().caption, "Abnormal termination!");
+  EXPECT_FALSE(w.DoJoin->isEnabled());
+
+  // With its second piece beside it, it is GNU's "split -a 1".
+  const std::string second = ReadWholeFile(WriteRandomFile("parts/big.bin.b", 500, 2));
+  const std::string first = ReadWholeFile(Path("parts/big.bin.a"));
+  ChooseFirstPieces({Path("parts/big.bin.a")});
+  Use(w.DoJoin);
+  EXPECT_TRUE(ReadWholeFile(Path("restored/big.bin")) == first + second);
+  EXPECT_EQ(RunResult, 0);
+}

@@ -31,6 +31,10 @@ const GnuSeries kGnuSeries[] = {
     // 676 pieces of a fixed width, the last one "zz".
     {"LettersFixedWidth", "-a 2 -b 1", 676, "", "xaa", "xzz", "x"},
     {"LettersWithAPrefix", "-b 1000", 3500, "song.ogg.", "song.ogg.aa", "song.ogg.aa", "song.ogg"},
+    // 106 pieces: after ".89" "split -d" widens to ".9000"; the join once stopped at ".89".
+    {"NumbersWidening", "-d -b 100", 10550, "big.", "big.00", "big.9003", "big"},
+    {"NumbersWithGnusPrefix", "-d -b 100", 9500, "", "x00", "x9004", "x"},
+    {"OneLetter", "-a 1 -b 1000", 10500, "big.bin.", "big.bin.a", "big.bin.a", "big.bin"},
 };
 
 class CliOtherSeriesTest : public CliTest {};
@@ -70,6 +74,33 @@ TEST_F(CliOtherSeriesTest, AZipVolumeIsRefusedAndNothingIsJoined) {
   EXPECT_NE(run.err.find("backup.z01"), std::string::npos) << run.err;
   EXPECT_FALSE(std::filesystem::exists(Path("backup")));
   EXPECT_EQ(NamesContaining("backup").size(), 2u);
+}
+
+// "split -d" with its SHA256SUMS: a list naming a piece the join did not reach fails it, and
+// Verify names the first 100 missing pieces and counts the rest.
+TEST_F(CliOtherSeriesTest, AListOfMorePiecesThanThereAreFailsJoinAndVerify) {
+  if (!HaveGnuSplit()) GTEST_SKIP() << "GNU split is not installed";
+  WriteSettings({4096}, 0);
+  WriteRandomFile("original.bin", 300);
+  ASSERT_EQ(RunShell("cd '" + Dir() +
+                     "' && split -d -b 1 original.bin big. && sha256sum big.* > SHA256SUMS"),
+            0);
+  for (const std::string& name : NamesContaining("big.")) {
+    if (name != "big.00") std::filesystem::remove(Path(name));
+  }
+
+  const ProgramRun join = Run({"/smallfiles=big.00", "/join", "/exit"});
+  EXPECT_EQ(join.exitCode, 1) << join.err;
+  EXPECT_NE(join.err.find("Missing: " + Path("big.01")), std::string::npos) << join.err;
+  EXPECT_FALSE(std::filesystem::exists(Path("big")));
+
+  const ProgramRun verify = Run({"/smallfiles=big.00", "/verify", "/exit"});
+  EXPECT_EQ(verify.exitCode, 1) << verify.err;
+  EXPECT_NE(verify.err.find("Smaller file 101: Missing: " + Path("big.9010")), std::string::npos)
+      << verify.err;
+  EXPECT_EQ(verify.err.find("Smaller file 102:"), std::string::npos);
+  EXPECT_NE(verify.err.find("... and 199 more."), std::string::npos);
+  EXPECT_LT(verify.err.size(), 20000u);
 }
 
 // A lone "x.001" is a file to split, as any other name given alone; with its ".002" beside

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "integrity/check_list_finder.h"
+#include "integrity/text_file.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -116,6 +117,20 @@ const ListCase kLists[] = {
      1,
      {}},
     {"sha256_one_blank", CheckListFormat::kSha256, kSha + " x\n", CheckListError::kLine, 1, {}},
+    // "./" alone names no file: it was once read as an empty name.
+    {"sha256_dot_slash_only",
+     CheckListFormat::kSha256,
+     kSha + "  x\n" + kSha + "  ./\n",
+     CheckListError::kLine,
+     2,
+     {{"x", kSha}}},
+    {"sfv_dot_slash_only", CheckListFormat::kSfv, "./ cbf43926\n", CheckListError::kLine, 1, {}},
+    {"crc_dot_slash_only",
+     CheckListFormat::kCrc,
+     "filename=./\ncrc32=1\n",
+     CheckListError::kLine,
+     1,
+     {}},
     {"sha256_empty", CheckListFormat::kSha256, "", CheckListError::kEmpty, 0, {}},
 };
 
@@ -142,8 +157,36 @@ TEST_F(CheckListFiles, AFolderOrAnOversizedFileIsNoList) {
   EXPECT_EQ(ReadCheckListFile(Path("missing"), CheckListFormat::kCrc).error,
             CheckListError::kUnreadable);
   const std::string huge = WriteFile("huge.sfv", "");
-  std::filesystem::resize_file(huge, (int64_t{1} << 30) + 1);
+  std::filesystem::resize_file(huge, kLargestChecksumList + 1);
   EXPECT_EQ(ReadCheckListFile(huge, CheckListFormat::kSfv).error, CheckListError::kTooLarge);
+}
+
+TEST_F(CheckListFiles, LinesAreReadAcrossSlicesWhateverTheirLength) {
+  // Lines far longer than a slice, and one without a line end at the end.
+  const std::string longName(200000, 'n');
+  const std::string path =
+      WriteFile("SHA256SUMS", kSha + "  " + longName + "\r\n" + kSha + "  short");
+  const CheckListReading reading = ReadCheckListFile(path, CheckListFormat::kSha256);
+  ASSERT_EQ(reading.error, CheckListError::kNone);
+  EXPECT_EQ(Flattened(reading.list),
+            (std::map<std::string, std::string>{{longName, kSha}, {"short", kSha}}));
+}
+
+// A folder's list names many files: only the series' own are held, and a name of the series'
+// form beyond them is noted.
+TEST_F(CheckListFiles, AFilterHoldsOnlyTheSeriesNames) {
+  std::string text;
+  for (int n = 0; n < 5000; ++n) text += kSha + "  other" + std::to_string(n) + "\n";
+  text += kSha + "  x.001\n" + kSha + "  x.9999\n";
+  ListedNameFilter filter;
+  filter.keep = [](const std::string& name) { return name == "x.001"; };
+  filter.ofSeries = [](const std::string& name) { return name.starts_with("x."); };
+  const CheckListReading reading =
+      ReadCheckListFile(WriteFile("SHA256SUMS", text), CheckListFormat::kSha256, true, &filter);
+  EXPECT_EQ(reading.error, CheckListError::kNone);
+  EXPECT_EQ(Flattened(reading.list), (std::map<std::string, std::string>{{"x.001", kSha}}));
+  EXPECT_EQ(reading.list.otherPiece, "x.9999");
+  EXPECT_EQ(reading.list.named, 5002);
 }
 
 TEST_F(CheckListFiles, AFolderListSkipsLinesOfNoKnownForm) {
@@ -186,6 +229,23 @@ TEST_F(CheckListFiles, AFolderListAppliesOnlyWhenItNamesTheSeries) {
   ASSERT_TRUE(found.has_value());
   EXPECT_EQ(found->place.path, Path("movie.avi.sfv"));
   EXPECT_EQ(found->reading.error, CheckListError::kLine);
+}
+
+// A list that is a link to nowhere, or to itself, was once passed over as if absent, and the
+// join went on unchecked.
+TEST_F(CheckListFiles, ALinkThatCannotBeReadIsFoundWithItsFault) {
+  const std::vector<std::string> targets{"movie.avi"};
+  const std::vector<std::string> pieces{"movie.avi.001"};
+  std::filesystem::create_symlink(Path("gone"), Path("SHA256SUMS"));
+  auto found = FindCheckList(Dir(), targets, pieces);
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(found->place.path, Path("SHA256SUMS"));
+  EXPECT_EQ(found->reading.error, CheckListError::kUnreadable);
+  std::filesystem::create_symlink(Path("movie.avi.sfv"), Path("movie.avi.sfv"));
+  found = FindCheckList(Dir(), targets, pieces);
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(found->place.path, Path("movie.avi.sfv"));
+  EXPECT_EQ(found->reading.error, CheckListError::kUnreadable);
 }
 
 }  // namespace

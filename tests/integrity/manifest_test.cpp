@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "common/series_limit.h"
+#include "integrity/text_file.h"
+
 #include <cerrno>
 #include <filesystem>
 #include <limits>
@@ -182,6 +185,9 @@ const Malformed kMalformed[] = {
      ManifestError::kPiecesDiffer, 0},
     {"sizes_do_not_add_up", kWhole + "# piece 1 5\n# piece 2 4\n" + kLine1 + kLine2,
      ManifestError::kSizesDiffer, 0},
+    // A list may claim no more pieces than a split makes; refused at that line.
+    {"piece_past_the_most_a_split_makes", kWhole + "# piece 1 5\n# piece 32737 3\n",
+     ManifestError::kTooManyPieces, 3},
     {"sizes_overflow",
      "# " + kC + "  m  1\n# piece 1 9223372036854775807\n# piece 2 9223372036854775807\n" + kLine1 +
          kLine2,
@@ -278,6 +284,30 @@ TEST_F(ManifestOnDisk, NeverOverwritesTheBigFileOrAFolder) {
   EXPECT_EQ(WriteManifestFile(Path("y.Slivved_.sha256"), "list\n", Path("y")), 0);
   EXPECT_EQ(ReadWholeFile(Path("y.Slivved_.sha256")), "list\n");
   EXPECT_NE(WriteManifestFile(Path("no/such/folder.sha256"), "list\n", Path("y")), 0);
+}
+
+// A forged list claiming a million pieces once took half a minute and gigabytes to read.
+TEST_F(ManifestOnDisk, AListOfAMillionPiecesIsRefusedAtOnce) {
+  std::string text = "# " + kC + "  m  1000000\n";
+  for (int n = 1; n <= 1000000; ++n) text += "# piece " + std::to_string(n) + " 1\n";
+  const std::string path = WriteFile("m.Slivved_.sha256", text);
+  text.clear();
+  text.shrink_to_fit();
+  const ManifestReading reading = ReadManifestFile(path, kDefaultEnding);
+  EXPECT_EQ(reading.error, ManifestError::kTooManyPieces);
+  EXPECT_EQ(reading.line, int64_t{kMaxPieces} + 2);
+}
+
+TEST_F(ManifestOnDisk, ALinkThatLeadsNowhereOrALargeFileIsAFault) {
+  std::filesystem::create_symlink(Path("gone"), Path("a.Slivved_.sha256"));
+  std::filesystem::create_symlink(Path("b.Slivved_.sha256"), Path("b.Slivved_.sha256"));
+  const std::string large = WriteFile("c.Slivved_.sha256", "");
+  std::filesystem::resize_file(large, kLargestChecksumList + 1);
+  EXPECT_EQ(ReadManifestFile(Path("a.Slivved_.sha256"), kDefaultEnding).error,
+            ManifestError::kUnreadable);
+  EXPECT_EQ(ReadManifestFile(Path("b.Slivved_.sha256"), kDefaultEnding).error,
+            ManifestError::kUnreadable);
+  EXPECT_EQ(ReadManifestFile(large, kDefaultEnding).error, ManifestError::kTooLarge);
 }
 
 TEST_F(ManifestOnDisk, UnreadableFileIsAFault) {

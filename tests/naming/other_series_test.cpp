@@ -34,6 +34,10 @@ constexpr SeriesForm kFromOne{SeriesKind::kNumbered, 3, 1, false};
 constexpr SeriesForm kFromZero{SeriesKind::kNumbered, 3, 0, false};
 constexpr SeriesForm kGnu{SeriesKind::kLetters, 2, 1, true};
 constexpr SeriesForm kFixed2{SeriesKind::kLetters, 2, 1, false};
+constexpr SeriesForm kSplitD{SeriesKind::kNumbered, 2, 0, true};
+constexpr SeriesForm kFixed2D{SeriesKind::kNumbered, 2, 0, false};
+constexpr SeriesForm kSplitDx{SeriesKind::kNumbered, 2, 0, true, false};
+constexpr SeriesForm kOneLetter{SeriesKind::kLetters, 1, 1, false};
 // "split -a 3": a short series gives no sign of whether it would widen.
 constexpr SeriesForm kThree{SeriesKind::kLetters, 3, 1, true};
 
@@ -84,13 +88,72 @@ TEST(OtherSeriesTest, RecognisesThePiecesOfOtherTools) {
        "/d/b",
        "/d/b",
        1000},
-      {"two digits",
-       {{{SeriesKind::kNumbered, 2, 0, false}, "/d/x", 3}},
-       "/d/x.02",
-       {SeriesKind::kNumbered, 2, 0, false},
+      // "split -d": it would go on from .89 to .9000.
+      {"two digits", {{kSplitD, "/d/x", 3}}, "/d/x.02", kSplitD, "/d/x", "/d/x", 3},
+      {"split -d past .89",
+       {{kSplitD, "/d/big", 200}},
+       "/d/big.9000",
+       kSplitD,
+       "/d/big",
+       "/d/big",
+       91},
+      {"split -d, the last before the widening",
+       {{kSplitD, "/d/big", 200}},
+       "/d/big.89",
+       kSplitD,
+       "/d/big",
+       "/d/big",
+       90},
+      {"split -d, two stages on",
+       {{kSplitD, "/d/big", 1000}},
+       "/d/big.990005",
+       kSplitD,
+       "/d/big",
+       "/d/big",
+       996},
+      // "split -d -a 2" or "--numeric-suffixes=0": .90 to .99, then no more.
+      {"two digits of a fixed width",
+       {{kFixed2D, "/d/big", 100}},
+       "/d/big.95",
+       kFixed2D,
+       "/d/big",
+       "/d/big",
+       96},
+      {"split -d with GNU's prefix x",
+       {{kSplitDx, "/d/x", 3}},
+       "/d/x01",
+       kSplitDx,
        "/d/x",
        "/d/x",
-       3},
+       2},
+      {"split -d with x, widened",
+       {{kSplitDx, "/d/x", 95}},
+       "/d/x9004",
+       kSplitDx,
+       "/d/x",
+       "/d/x",
+       95},
+      {"split -d with a prefix without a dot",
+       {{kSplitDx, "/d/big", 2}},
+       "/d/big00",
+       kSplitDx,
+       "/d/big",
+       "/d/big",
+       1},
+      {"split -a 1",
+       {{kOneLetter, "/d/big.bin.", 3}},
+       "/d/big.bin.a",
+       kOneLetter,
+       "/d/big.bin.",
+       "/d/big.bin",
+       1},
+      {"split -a 1 to its end",
+       {{kOneLetter, "/d/x", 26}},
+       "/d/xz",
+       kOneLetter,
+       "/d/x",
+       "/d/x",
+       26},
       {"first piece gone: the join names .001",
        {},
        "/d/movie.avi.005",
@@ -136,6 +199,7 @@ TEST(OtherSeriesTest, RecognisesThePiecesOfOtherTools) {
     EXPECT_EQ(series->form.width, c.form.width);
     EXPECT_EQ(series->form.firstNumber, c.form.firstNumber);
     EXPECT_EQ(series->form.widening, c.form.widening);
+    EXPECT_EQ(series->form.dot, c.form.dot);
     EXPECT_EQ(series->base, c.base);
     EXPECT_EQ(series->target, c.target);
     EXPECT_EQ(series->picked, c.number);
@@ -145,7 +209,8 @@ TEST(OtherSeriesTest, RecognisesThePiecesOfOtherTools) {
 
 TEST(OtherSeriesTest, NamesThatAreNoPiecesOfOtherTools) {
   Folder folder;
-  folder.Add({"/d/readme.txt", "/d/aa", "/d/.aa", "/d/xab", "/d/x.1", "/d/notes.taa"});
+  folder.Add({"/d/readme.txt", "/d/aa", "/d/.aa", "/d/xab", "/d/x.1", "/d/notes.taa",
+              "/d/photo2023", "/d/lone.a", "/d/lone.c"});
   for (const char* name : {
            "/d/readme.txt",        // "xt" of readme.t: no readme.taa
            "/d/aa",                // letters but no prefix
@@ -154,6 +219,9 @@ TEST(OtherSeriesTest, NamesThatAreNoPiecesOfOtherTools) {
            "/d/x.1",               // one digit is no zero-padded number
            "/d/.001",              // nothing before the number
            "/d/photo.2023010112",  // too many digits for a piece number
+           "/d/photo2023",         // digits without a dot, and no photo00 or photo2000
+           "/d/lone.a",            // one letter, and no lone.b beside it
+           "/d/lone.c",
            "/d/",
        }) {
     EXPECT_FALSE(RecogniseOtherSeries(name, folder.Exists()).has_value()) << name;
@@ -206,6 +274,41 @@ TEST(OtherSeriesTest, SlivversEndingComesFirstAndALoneNameNeedsASecondPiece) {
   }
 }
 
+// What a checksum list may name as a piece of the series, beyond the pieces on disk.
+TEST(OtherSeriesTest, NamesOfASeriesForm) {
+  struct Case {
+    SeriesForm form;
+    const char* base;
+    const char* name;
+    bool ofForm;
+  };
+  const Case cases[] = {
+      {kSplitD, "big", "big.00", true},
+      {kSplitD, "big", "big.9000", true},
+      {kSplitD, "big", "big.99900000", true},
+      {kSplitD, "big", "big.900", false},
+      {kSplitD, "big", "big.90a", false},
+      {kSplitD, "big", "bigger.00", false},
+      {kSplitDx, "x", "x9001", true},
+      {kSplitDx, "x", "x.00", false},
+      {kFromOne, "m", "m.1000", true},
+      {kFromOne, "m", "m.01", false},
+      {kGnu, "m.", "m.zaab", true},
+      {kGnu, "m.", "m.abc", false},
+      {kFixed2, "x", "xzz", true},
+      {kOneLetter, "m.", "m.q", true},
+      {kOneLetter, "m.", "m.sfv", false},
+      {SeriesForm{}, "m", "m.Slivved_1", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsNameOfForm(c.form, c.base, c.name), c.ofForm) << c.name;
+}
+
+TEST(OtherSeriesTest, APickedFileOfNoFormIsToldFromAMissingOne) {
+  EXPECT_TRUE(FitsNoSeriesForm(SeriesForm{}, "/d/big.bin.a", kDefaultEnding));
+  EXPECT_FALSE(FitsNoSeriesForm(SeriesForm{}, "/d/big.bin.Slivved_1", kDefaultEnding));
+  EXPECT_FALSE(FitsNoSeriesForm(kOneLetter, "/d/big.bin.a", kDefaultEnding));
+}
+
 TEST(OtherSeriesTest, BaseTargetAndLabelOfEveryForm) {
   struct Case {
     SeriesForm form;
@@ -219,6 +322,9 @@ TEST(OtherSeriesTest, BaseTargetAndLabelOfEveryForm) {
       {kFromZero, "/d/m.avi.000", "/d/m.avi", "/d/m.avi", "/d/m.avi.*"},
       {kGnu, "/d/m.avi.aa", "/d/m.avi.", "/d/m.avi", "/d/m.avi.*"},
       {kThree, "/d/xaaa", "/d/x", "/d/x", "/d/x*"},
+      {kSplitDx, "/d/x00", "/d/x", "/d/x", "/d/x*"},
+      {kSplitD, "/d/m.00", "/d/m", "/d/m", "/d/m.*"},
+      {kOneLetter, "/d/m.a", "/d/m.", "/d/m", "/d/m.*"},
   };
   for (const Case& c : cases) {
     const std::string base = BaseOfFirstPiece(c.form, c.first, kDefaultEnding);

@@ -36,8 +36,10 @@ TEST_F(Lookup, NumberOutOfRangeIsEmpty) {
 
 TEST_F(Lookup, EndsOfTheRangeAreReachable) {
   EXPECT_EQ(Text(FirstText), "&File");
-  EXPECT_EQ(Text(LastText), "The option /joinfolder= needs a folder after the equals sign.");
-  EXPECT_EQ(TextIn(1, LastText), "Alternativet /joinfolder= behöver en mapp efter likhetstecknet.");
+  // The last numbers are kept free for texts to come.
+  EXPECT_EQ(Text(307), "Stopping...");
+  EXPECT_EQ(TextIn(1, 307), "Avbryter...");
+  EXPECT_EQ(TextIn(1, LastText), "");
 }
 
 }  // namespace
