@@ -311,6 +311,12 @@ constexpr TextPair kLiteralTexts[] = {
     {305, "Piece %1 of %2", "Del %1 av %2"},
     {306, "%1 left", "%1 kvar"},
     {307, "Stopping...", "Avbryter..."},
+    // A split's copy of its checksum list beside the big file, where another series' list is.
+    {385,
+     "The copy of the checksum list beside the big file was not written, as another series' "
+     "list has its name: ",
+     "Kopian av kontrollsummelistan bredvid den stora filen skrevs inte, eftersom en annan "
+     "series lista har dess namn: "},
 };
 
 constexpr ShortenedText kShortenedTexts[] = {

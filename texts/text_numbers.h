@@ -262,4 +262,5 @@ inline constexpr int kTextDecimalMark = 304;    // "."
 inline constexpr int kTextPieceOfPieces = 305;  // "Piece %1 of %2"
 inline constexpr int kTextTimeLeft = 306;       // "%1 left"
 inline constexpr int kTextStopping = 307;       // "Stopping..."
+inline constexpr int kTextChecksumCopyKept = 385;  // "The copy of the checksum list ..."
 // clang-format on
