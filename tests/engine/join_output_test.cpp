@@ -44,6 +44,11 @@ class JoinOutput : public EngineTest {
                              .writeChecksums = withList,
                              .range = range}),
               kDone);
+  }
+
+  // The pieces as the join is to find them.
+  void RememberPieces() {
+    pieces.clear();
     for (int32_t n = 1; n <= 4; ++n) pieces.push_back(ReadWholeFile(PieceOf(base, n)));
   }
 
@@ -91,9 +96,9 @@ TEST_P(FailedJoin, LeavesTheFileUnderTheTargetsNameAsItWas) {
   const FailureRow& row = GetParam();
   ASSERT_NO_FATAL_FAILURE(MakeSeries(row.withList));
   row.arrange(base, window);
+  RememberPieces();
   // The pieces restore into the folder of the big file that was split and kept.
   PlanJoin(base, big);
-  convert.PieceCount = 4;
 
   EXPECT_EQ(JoinWith(2, /*removeSmall=*/true), row.result);
   EXPECT_FALSE(convert.JoinVerified);
@@ -182,21 +187,16 @@ TEST_P(Placing, FlushesOnlyWhereAFileIsReplacedOrPiecesGo) {
   if (row.targetExists) WriteFile("restored.bin", "older");
   PlanJoin(base, target);
   std::vector<std::string> log;
-  std::string joinFile;
-  platform::seam::BeforeOpen([&](const std::string& path) {
-    if (path == target + kJoinFileEnding) joinFile = path;
-  });
-  window.AtPump(window.pumps + 1, [&] {
-    const auto id = platform::IdentityOf(joinFile);
-    ASSERT_TRUE(id);
-    joinFile = "datasync " + std::to_string(id->inode);
-  });
   platform::seam::RecordFlushesAndDeletions(&log);
 
   ASSERT_EQ(JoinWith(2, row.removeSmall), kDone);
   platform::seam::RecordFlushesAndDeletions(nullptr);
   EXPECT_TRUE(FilesEqual(big, target));
   EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+  // The rename keeps the file, so its flush names the target's inode.
+  const auto id = platform::IdentityOf(target);
+  ASSERT_TRUE(id);
+  const std::string joinFile = "datasync " + std::to_string(id->inode);
   const auto at = [&](const std::string& event) {
     const auto found = std::find(log.begin(), log.end(), event);
     return found == log.end() ? -1 : found - log.begin();
@@ -232,6 +232,7 @@ TEST_F(JoinOutput, ALeftoverOfAKilledJoinIsReplacedButNeverAPiece) {
   EXPECT_EQ(Leftovers(), std::vector<std::string>{});
 
   fs::remove(target);
+  RememberPieces();
   fs::create_hard_link(PieceOf(base, 2), target + kJoinFileEnding);
   PlanJoin(base, target);
   EXPECT_EQ(JoinWith(), kTargetUnwritable);
@@ -260,6 +261,7 @@ TEST_P(FailedAppend, IsCutBackToTheFilesOldSize) {
   const std::string head = "the file appended to\n";
   const std::string target = WriteFile("restored.bin", head);
   row.arrange(base, window);
+  RememberPieces();
   range.AppendOn = true;
   PlanJoin(base, target);
 
