@@ -36,8 +36,10 @@ TEST_F(Lookup, NumberOutOfRangeIsEmpty) {
 
 TEST_F(Lookup, EndsOfTheRangeAreReachable) {
   EXPECT_EQ(Text(FirstText), "&File");
-  EXPECT_EQ(Text(LastText), "Stopping...");
-  EXPECT_EQ(TextIn(1, LastText), "Avbryter...");
+  // The last numbers are kept free for texts to come.
+  EXPECT_EQ(Text(307), "Stopping...");
+  EXPECT_EQ(TextIn(1, 307), "Avbryter...");
+  EXPECT_EQ(TextIn(1, LastText), "");
 }
 
 }  // namespace
