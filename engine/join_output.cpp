@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "engine/convert.h"
 #include "platform/files.h"
@@ -90,6 +91,7 @@ Convert::Step Convert::PlaceJoinedFile(Request& request) {
 
 void Convert::DiscardJoinOutput() {
   bigHandle_.Close();
+  JoinVerified = false;
   if (!joinId_) return;
   const std::optional<platform::FileId> written = joinId_;
   joinId_.reset();
