@@ -153,6 +153,10 @@ void Convert::WriteManifests(const Request& request) {
     const int error = sound ? WriteManifestFile(list, text, BigFilePath) : ENOMEM;
     if (error == 0) continue;
     ManifestNotWritten = true;
+    // An earlier split's list beside the pieces must not judge them in place of this one.
+    if (list == path && NameTaken(list) && platform::IdentityOf(list) != bigId_) {
+      platform::DeleteFile(list);
+    }
     Window().DetailedMessageBox(Text(kTextChecksumsNotWritten) + list, Text(kTextChecksums),
                                 Buttons::Ok, Icon::Exclamation, list + ": " + std::strerror(error));
   }

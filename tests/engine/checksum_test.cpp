@@ -1,5 +1,6 @@
 // The checksum file a split writes beside its pieces, checked by GNU sha256sum itself.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -193,6 +194,21 @@ TEST_F(ChecksumTest, ASplitThatWritesNoListLeavesNoStaleOne) {
   ASSERT_EQ(SplitChecked(false), kDone);
   EXPECT_EQ(ReadWholeFile(copy), own);
   EXPECT_TRUE(Sha256sumAccepts(copy));
+}
+
+// Guards: a list that could not be written left the earlier split's list in its place.
+TEST_F(ChecksumTest, AListThatCannotBeWrittenLeavesNoStaleOne) {
+  const std::string big = WriteRandomFile("big.bin", 3000);
+  const std::string base = Path("big.bin");
+  const std::string manifest = ManifestPath(base, kEnding);
+  WriteFile("big.bin.Slivved_.sha256", "# the list of an earlier split\n");
+  // The list's temporary name is taken by a folder, so the list cannot be written.
+  std::filesystem::create_directory(manifest + ".tmp." + std::to_string(getpid()));
+  Plan(big, base, {1000, 2000});
+  window.ExpectMessage(Answer::Ok, Text(kTextChecksumsNotWritten) + manifest);
+  EXPECT_EQ(SplitChecked(), kDone);
+  EXPECT_TRUE(convert.ManifestNotWritten);
+  EXPECT_FALSE(std::filesystem::exists(manifest));
 }
 
 TEST_F(ChecksumTest, WithPausesTheManifestGoesOnTheLastMedium) {
