@@ -154,6 +154,10 @@ void TMain::DoSplitClick() {
     } else {
       ReportOutcome(result, kTextFilesSplit, kTextCouldNotCreatePiece);
       if (result != kDone) failed = true;
+      if (result == kDone && !convert_.ManifestCopyKept.empty()) {
+        SetStatus(1, Text(kTextFilesSplit) + " " + Text(kTextChecksumCopyKept) +
+                         convert_.ManifestCopyKept);
+      }
     }
 
     UnlockAfterTransfer();

@@ -1,18 +1,22 @@
 // The checksums of a split: every slice is hashed on two worker threads (the piece's and the
 // whole file's) while it is written, and the checksum file is written once the split is
 // verified, so "sha256sum -c" can check the pieces anywhere later.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "engine/convert.h"
 #include "engine/transfer_window.h"
 #include "integrity/manifest.h"
+#include "integrity/text_file.h"
 #include "naming/manifest_name.h"
 #include "naming/naming.h"
+#include "platform/files.h"
 #include "texts/help.h"
 
 namespace {
@@ -27,6 +31,21 @@ bool SameFolder(const std::string& a, const std::string& b) {
   std::error_code error;
   const bool same = std::filesystem::equivalent(a, b, error);
   return error ? a == b : same;
+}
+
+// Far above the list of any real series.
+constexpr int64_t kLargestList = int64_t{1} << 30;
+
+// A list's text, when it is a plain file that can be read; nullopt otherwise.
+std::optional<std::string> ListText(const std::string& path) {
+  std::string text;
+  if (ReadTextFile(path, kLargestList, text) != TextFileResult::kRead) return std::nullopt;
+  return text;
+}
+
+bool NameTaken(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
 }
 
 }  // namespace
@@ -70,6 +89,38 @@ Convert::Step Convert::HashWrittenBytes(int64_t from, int64_t count, Request& re
   return std::nullopt;
 }
 
+std::string Convert::ManifestCopyPath(const Request& request) const {
+  // A copy stays with the big file when its folder is another one and takes files.
+  const std::string bigFolder = FolderOf(BigFilePath);
+  if (SameFolder(bigFolder, FolderOf(PieceBasePath)) || ::access(bigFolder.c_str(), W_OK) != 0) {
+    return {};
+  }
+  return ManifestPath(bigFolder + "/" + FileNamePart(PieceBasePath), request.ending);
+}
+
+bool Convert::IsCopyOfList(const std::string& copy, const std::optional<std::string>& list,
+                           const Request& request) const {
+  // A series of that name in the big file's folder owns the list there.
+  const std::string firstPiece = FolderOf(copy) + "/" + FileNamePart(PiecePath(request, 1));
+  if (platform::StampOf(firstPiece)) return false;
+  const std::optional<std::string> text = ListText(copy);
+  return list && text && *text == *list;
+}
+
+void Convert::RemoveStaleManifests(const Request& request) {
+  const std::string path = ManifestPath(PieceBasePath, request.ending);
+  const std::optional<std::string> stale = ListText(path);
+  const std::string copy = ManifestCopyPath(request);
+  std::vector<std::string> gone;
+  if (!copy.empty() && IsCopyOfList(copy, stale, request)) gone.push_back(copy);
+  // A list of that name beside the new pieces would judge them by the old ones.
+  if (NameTaken(path)) gone.push_back(path);
+  for (const std::string& list : gone) {
+    if (bigId_ && platform::IdentityOf(list) == bigId_) continue;
+    platform::DeleteFile(list);
+  }
+}
+
 void Convert::WriteManifests(const Request& request) {
   if (!hashing_ || PieceCount < 1) return;
   Manifest manifest;
@@ -86,17 +137,27 @@ void Convert::WriteManifests(const Request& request) {
   }
   const std::string text = ManifestText(manifest);
 
-  std::vector<std::string> paths{ManifestPath(PieceBasePath, request.ending)};
-  // A copy stays with the big file when its folder is another one and takes files.
-  const std::string bigFolder = FolderOf(BigFilePath);
-  if (!SameFolder(bigFolder, FolderOf(PieceBasePath)) && ::access(bigFolder.c_str(), W_OK) == 0) {
-    paths.push_back(ManifestPath(bigFolder + "/" + FileNamePart(PieceBasePath), request.ending));
+  const std::string path = ManifestPath(PieceBasePath, request.ending);
+  std::vector<std::string> paths{path};
+  const std::string copy = ManifestCopyPath(request);
+  if (!copy.empty()) {
+    // The copy replaces only a copy of this series' list that an earlier run of this split
+    // left there (or this very list), never the list of another series of the same name.
+    if (!NameTaken(copy) || ListText(copy) == text || IsCopyOfList(copy, ListText(path), request)) {
+      paths.push_back(copy);
+    } else {
+      ManifestCopyKept = copy;
+    }
   }
-  for (const std::string& path : paths) {
-    const int error = sound ? WriteManifestFile(path, text, BigFilePath) : ENOMEM;
+  for (const std::string& list : paths) {
+    const int error = sound ? WriteManifestFile(list, text, BigFilePath) : ENOMEM;
     if (error == 0) continue;
     ManifestNotWritten = true;
-    Window().DetailedMessageBox(Text(kTextChecksumsNotWritten) + path, Text(kTextChecksums),
-                                Buttons::Ok, Icon::Exclamation, path + ": " + std::strerror(error));
+    // An earlier split's list beside the pieces must not judge them in place of this one.
+    if (list == path && NameTaken(list) && platform::IdentityOf(list) != bigId_) {
+      platform::DeleteFile(list);
+    }
+    Window().DetailedMessageBox(Text(kTextChecksumsNotWritten) + list, Text(kTextChecksums),
+                                Buttons::Ok, Icon::Exclamation, list + ": " + std::strerror(error));
   }
 }

@@ -74,6 +74,7 @@ int32_t Convert::Transfer(Request request, bool splitting) {
   hashing_ = false;
   list_.reset();
   ManifestNotWritten = false;
+  ManifestCopyKept.clear();
   eraseRefused_ = false;
   StartHashers(request);
   initialTargetSize_ = -1;

@@ -80,6 +80,9 @@ class Convert {
   // Set by a split whose checksum file (or its copy beside the big file) could not be
   // written; the user was told. The pieces are sound all the same.
   bool ManifestNotWritten = false;
+  // The copy of the checksum list beside the big file that a split left unwritten, since a
+  // list of another series has its name there; empty when none was.
+  std::string ManifestCopyKept;
 
   // What one Split or Join call asks for.
   struct Request {
@@ -156,6 +159,13 @@ class Convert {
   // Opening: the big file to split, or the target of a join.
   Step OpenBigFile(const Request& request);
   bool OpenTarget(bool restarting, const Request& request);
+  // The end of a join's output (join_output.cpp): the file built beside the target takes the
+  // target's name once everything has passed; after a failure it goes, and an append is cut
+  // back to the size its file had.
+  // Sets joinFile_ and joinTarget_, clearing a file a killed join left under joinFile_.
+  bool ChooseJoinFile(bool ontoExisting, const Request& request);
+  Step PlaceJoinedFile(Request& request);
+  void DiscardJoinOutput();
   // The number of the first planned piece that is the big file itself, 0 when none is.
   int32_t PieceThatIsBigFile(const Request& request) const;
   // Whether a file of this identity is one of the pieces.
@@ -221,6 +231,15 @@ class Convert {
   Step HashWrittenBytes(int64_t from, int64_t count, Request& request);
   // The checksum file beside the pieces, and its copy beside the big file.
   void WriteManifests(const Request& request);
+  // Where the copy goes; empty when there is none.
+  std::string ManifestCopyPath(const Request& request) const;
+  // Whether the list at copy is a copy of list, the one beside the pieces, with no series of
+  // its own beside it.
+  bool IsCopyOfList(const std::string& copy, const std::optional<std::string>& list,
+                    const Request& request) const;
+  // A split that writes no list: the list an earlier split left beside the pieces, and its
+  // copy beside the big file, go, so they never judge the new pieces.
+  void RemoveStaleManifests(const Request& request);
 
   // The end of the run.
   void EndOfRun();
@@ -278,6 +297,12 @@ class Convert {
   int64_t outputStart_ = 0;     // where this run began writing the output
   int64_t outputRunStart_ = 0;  // the run's bytes written before this output
   int64_t initialTargetSize_ = -1;
+  // What a join writes: joinFile_ (a file of its own beside the target, or the target itself
+  // when appending to it), renamed to joinTarget_ at the end; joinId_ once it is open.
+  std::string joinFile_;
+  std::string joinTarget_;
+  std::optional<platform::FileId> joinId_;
+  int64_t cutBackTo_ = -1;  // the size an append in place goes back to after a failure
   float scale_ = 0;
   int32_t meteredPiece_ = 0;  // the piece the progress line names
   bool splitting_ = false;

@@ -67,7 +67,7 @@ const std::string& Convert::ReadPath() const {
 }
 
 const std::string& Convert::WritePath() const {
-  return writeHandle_ == &bigHandle_ ? BigFilePath : CurrentPiecePath;
+  return writeHandle_ == &bigHandle_ ? joinFile_ : CurrentPiecePath;
 }
 
 Convert::Step Convert::AskRetry(int64_t result, bool wasRead, Request& request) {
@@ -138,10 +138,15 @@ bool Convert::OpenTarget(bool restarting, const Request& request) {
   // is appended twice.
   if (appending && !restarting) initialTargetSize_ = FileSize(BigFilePath);
   const bool ontoExisting = appending && initialTargetSize_ >= 0;
-  bigHandle_ = ontoExisting ? platform::File::OpenWriteExisting(BigFilePath, &error)
-                            : platform::File::OpenOutput(BigFilePath, &error);
+  if (!ChooseJoinFile(ontoExisting, request)) return false;
+  // A file of the join's own is new and empty; the target itself is written only when it is
+  // appended to, or is no plain file (a device).
+  const bool ownFile = joinFile_ != joinTarget_;
+  bigHandle_ = ontoExisting ? platform::File::OpenWriteExisting(joinFile_, &error)
+               : ownFile    ? platform::File::CreateNew(joinFile_, &error)
+                            : platform::File::OpenOutput(joinFile_, &error);
   if (!bigHandle_.IsOpen()) {
-    NoteFailure(BigFilePath, error);
+    NoteFailure(joinFile_, error);
     return false;
   }
   // The name was checked before, but another program may have put a piece under it since:
@@ -150,11 +155,13 @@ bool Convert::OpenTarget(bool restarting, const Request& request) {
     bigHandle_.Close();
     return false;
   }
+  joinId_ = bigHandle_.Identity();
   if (appending) OldTargetSize = ontoExisting ? initialTargetSize_ : 0;
+  if (ontoExisting) cutBackTo_ = initialTargetSize_;
   const bool cut = ontoExisting ? !restarting || bigHandle_.Truncate(initialTargetSize_, &error)
-                                : bigHandle_.Empty(&error);
+                                : ownFile || bigHandle_.Empty(&error);
   if (!cut) {
-    NoteFailure(BigFilePath, error);
+    NoteFailure(joinFile_, error);
     bigHandle_.Close();
   }
   writeHandle_ = &bigHandle_;
@@ -234,7 +241,7 @@ void Convert::DeleteJoinedPieces() {
 Convert::Step Convert::FlushFolder(Request& request) {
   if (!flushing_ && !askNextMedium_) return std::nullopt;
   // The new names are durable too before anything is deleted or a medium leaves.
-  const std::string folder = FolderOf(splitting_ ? PieceBasePath : BigFilePath);
+  const std::string folder = FolderOf(splitting_ ? PieceBasePath : joinTarget_);
   if (platform::FlushFolder(folder)) return std::nullopt;
   return RetryAfterFailedWrite(request);
 }
@@ -258,7 +265,13 @@ Convert::Exit Convert::Attempt(Request& request, bool restarting) {
   bigStamp_.reset();
   joinedPieces_.clear();
   lastFailure_ = {};
-  return splitting_ ? SplitAttempt(request) : JoinAttempt(request, restarting);
+  if (splitting_) return SplitAttempt(request);
+  // A restart takes over what the attempt before it wrote, to clear or discard it.
+  if (!restarting) joinId_.reset();
+  const Exit exit = JoinAttempt(request, restarting);
+  // A join that did not end done leaves nothing of its own under the target's name.
+  if (!exit.restart && exit.code != kDone) DiscardJoinOutput();
+  return exit;
 }
 
 Convert::Exit Convert::SplitAttempt(Request& request) {
@@ -328,6 +341,7 @@ Convert::Exit Convert::SplitAttempt(Request& request) {
       if (Step step = FlushFolder(request)) return *step;
     }
     if (Step step = CheckPiece(j)) return *step;
+    if (j == 1 && !hashing_) RemoveStaleManifests(request);
     if (hashing_) {
       pieceDigests_.resize(static_cast<size_t>(j) + 1);
       pieceDigests_[static_cast<size_t>(j)] = hashes_.FinishPiece();
@@ -395,17 +409,20 @@ Convert::Exit Convert::JoinAttempt(Request& request, bool restarting) {
     verified += PieceSizes[j];
     if (request.removeSmall && stamp) joinedPieces_.push_back({CurrentPiecePath, *stamp});
   }
-  if (flushing_) {
+  // The joined file is on the medium before it takes the place of a file there, and before
+  // the pieces go; a new file is left to the system, as a copy is.
+  const bool replaces = joinFile_ != joinTarget_ && platform::StampOf(joinTarget_).has_value();
+  if (flushing_ || replaces) {
     if (Step step = FlushOutput(request)) return *step;
   }
 
   EndOfRun();
   if (appending) verified += OldTargetSize;
-  if (Step step = FlushFolder(request)) return *step;
-  if (Step step = CheckTotal(verified, FileSize(BigFilePath))) return *step;
+  if (Step step = CheckTotal(verified, FileSize(joinFile_))) return *step;
   if (Step step = CheckWholeHash()) return *step;
-  // Pieces go only now that the whole target is verified: a failure or a retry never leaves
-  // deleted pieces behind a partial target.
+  if (Step step = PlaceJoinedFile(request)) return *step;
+  // Pieces go only now that the whole target is verified and in place: a failure or a retry
+  // never leaves deleted pieces behind a partial target.
   if (request.removeSmall) DeleteJoinedPieces();
   return {false, kDone};
 }
@@ -530,7 +547,10 @@ Convert::Step Convert::OpenPieceToRead(int32_t j, std::optional<platform::FileSt
   }
   // A piece that only appeared after the check (the next medium) may still be the target.
   const auto pieceId = pieceHandle_.Identity();
-  if (pieceId && pieceId == bigHandle_.Identity()) return Exit{false, EndWith(kTargetUnwritable)};
+  if (pieceId &&
+      (pieceId == bigHandle_.Identity() || pieceId == platform::IdentityOf(joinTarget_))) {
+    return Exit{false, EndWith(kTargetUnwritable)};
+  }
   stamp = pieceHandle_.Stamp();
   return std::nullopt;
 }

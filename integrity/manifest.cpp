@@ -214,23 +214,13 @@ ManifestReading ParseManifest(std::string_view text, std::string_view ending) {
   return parser.Finish();
 }
 
-int WriteManifestFile(const std::string& path, std::string_view text,
-                      const std::string& bigFilePath) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+namespace {
+
+// Writes the whole text to a new file and flushes it to the medium; 0 or the error number.
+int WriteNewFile(const std::string& path, std::string_view text) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return errno;
   int error = 0;
-  struct stat target {};
-  struct stat big {};
-  const bool known = ::fstat(fd, &target) == 0;
-  if (known && !S_ISREG(target.st_mode)) {
-    error = EINVAL;
-  } else if (known && ::stat(bigFilePath.c_str(), &big) == 0 && big.st_dev == target.st_dev &&
-             big.st_ino == target.st_ino) {
-    error = EEXIST;
-  } else if (!known || (target.st_size > 0 && ::ftruncate(fd, 0) != 0)) {
-    // An empty file is not truncated again: ext4 would push it to the disk at its close.
-    error = errno;
-  }
   size_t done = 0;
   while (error == 0 && done < text.size()) {
     const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
@@ -241,6 +231,46 @@ int WriteManifestFile(const std::string& path, std::string_view text,
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   return error;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+int WriteManifestFile(const std::string& path, std::string_view text,
+                      const std::string& bigFilePath) {
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0) {
+    struct stat big {};
+    if (!S_ISREG(existing.st_mode)) return EINVAL;
+    if (::stat(bigFilePath.c_str(), &big) == 0 && big.st_dev == existing.st_dev &&
+        big.st_ino == existing.st_ino) {
+      return EEXIST;
+    }
+  } else if (errno != ENOENT) {
+    return errno;
+  }
+  // Written whole under a name of its own and only then renamed over the list's name, so a
+  // run killed half way leaves the list that was there, never a shorter one.
+  const std::string temporary = path + ".tmp." + std::to_string(::getpid());
+  ::unlink(temporary.c_str());
+  int error = WriteNewFile(temporary, text);
+  if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(temporary.c_str());
+    return error;
+  }
+  // The rename should outlive a crash too.
+  const int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    ::fsync(folder);
+    ::close(folder);
+  }
+  return 0;
 }
 
 ManifestReading ReadManifestFile(const std::string& path, std::string_view ending) {

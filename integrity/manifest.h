@@ -61,10 +61,11 @@ struct ManifestReading {
 // CR LF line ends and upper-case digests are accepted, as sha256sum accepts them.
 ManifestReading ParseManifest(std::string_view text, std::string_view ending);
 
-// Writes the text to path and flushes it to the medium. The file is opened without truncating
-// and refused, untouched, when it is the big file itself (same device and inode) or not a
-// plain file. Returns 0, or the system's error number (EEXIST when it is the big file, EINVAL
-// when it is not a plain file).
+// Writes the text to a temporary file beside path, flushes it to the medium, renames it over
+// path and flushes the folder. What path leads to is refused, untouched, when it is the big
+// file itself (same device and inode) or not a plain file. Returns 0, or the system's error
+// number (EEXIST when it is the big file, EINVAL when it is not a plain file); on failure the
+// list that was under path stays.
 int WriteManifestFile(const std::string& path, std::string_view text,
                       const std::string& bigFilePath);
 

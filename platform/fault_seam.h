@@ -34,8 +34,9 @@ void OverrideRemovable(std::function<std::optional<bool>(const std::string& path
 // Runs the action with the path just before any file is opened (another program acting at
 // that very moment).
 void BeforeOpen(std::function<void(const std::string& path)> action);
-// Appends, in order, "writeback", "wait", "datasync <inode>", "folder <path>" and
-// "delete <path>" for every flush and deletion; nullptr stops recording.
+// Appends, in order, "writeback", "wait", "datasync <inode>", "folder <path>",
+// "rename <new path>" and "delete <path>" for every flush, replacing rename and deletion;
+// nullptr stops recording.
 void RecordFlushesAndDeletions(std::vector<std::string>* log);
 // Switches every fault off.
 void Reset();

@@ -112,6 +112,10 @@ File File::OpenOutput(const std::string& path, Error* error) {
   return File(OpenNonBlocking(path, O_WRONLY | O_CREAT, error));
 }
 
+File File::CreateNew(const std::string& path, Error* error) {
+  return File(OpenNonBlocking(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, error));
+}
+
 File File::OpenWriteExisting(const std::string& path, Error* error) {
   return File(OpenNonBlocking(path, O_WRONLY, error));
 }
@@ -333,6 +337,12 @@ bool RenameNoReplace(const std::string& from, const std::string& to, Error* erro
   struct stat info;
   if (lstat(to.c_str(), &info) == 0) return Fail(error, EEXIST);
   if (errno != ENOENT) return Fail(error, errno);
+  if (rename(from.c_str(), to.c_str()) == 0) return true;
+  return Fail(error, errno);
+}
+
+bool Rename(const std::string& from, const std::string& to, Error* error) {
+  seam::hooks::Record("rename " + to);
   if (rename(from.c_str(), to.c_str()) == 0) return true;
   return Fail(error, errno);
 }

@@ -48,6 +48,9 @@ class File {
   // Opens a file for writing, creating it when missing but never emptying it, so its identity
   // can be checked before Empty is called.
   static File OpenOutput(const std::string& path, Error* error = nullptr);
+  // Creates a new plain file; fails (EEXIST) when the name exists in any form, a link
+  // included, so nothing already there is ever written through.
+  static File CreateNew(const std::string& path, Error* error = nullptr);
   // Opens an existing file for writing without truncating it.
   static File OpenWriteExisting(const std::string& path, Error* error = nullptr);
 
@@ -111,6 +114,10 @@ bool FlushFolder(const std::string& folder, Error* error = nullptr);
 
 // Renames without ever replacing an existing file.
 bool RenameNoReplace(const std::string& from, const std::string& to, Error* error = nullptr);
+
+// Renames, replacing whatever file has the new name (in one step: the name always holds
+// either the old file or the new one).
+bool Rename(const std::string& from, const std::string& to, Error* error = nullptr);
 
 bool DeleteFile(const std::string& path, Error* error = nullptr);
 

@@ -341,6 +341,12 @@ constexpr TextPair kLiteralTexts[] = {
     {387, "... and %1 more.", "... och %1 till."},
     {394, "The checksum list claims more smaller files than a series can have (32736).",
      "Kontrollsummelistan uppger fler mindre filer än en serie kan ha (32736)."},
+    // A split's copy of its checksum list beside the big file, where another series' list is.
+    {385,
+     "The copy of the checksum list beside the big file was not written, as another series' "
+     "list has its name: ",
+     "Kopian av kontrollsummelistan bredvid den stora filen skrevs inte, eftersom en annan "
+     "series lista har dess namn: "},
 };
 
 constexpr ShortenedText kShortenedTexts[] = {

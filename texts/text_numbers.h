@@ -275,4 +275,5 @@ inline constexpr int kTextFitsNoSeriesForm = 381;   // "This file is not a piece
 inline constexpr int kTextListTooLarge = 386;       // "The checksum list is larger than 64 MiB, ..."
 inline constexpr int kTextMoreFindings = 387;       // "... and %1 more."
 inline constexpr int kTextListTooManyPieces = 394;  // "The checksum list claims more smaller ..."
+inline constexpr int kTextChecksumCopyKept = 385;  // "The copy of the checksum list ..."
 // clang-format on

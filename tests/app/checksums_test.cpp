@@ -56,4 +56,27 @@ TEST_F(Checksums, ASplitThroughTheWindowWritesAManifestOnlyWhenChecked) {
   EXPECT_FALSE(std::filesystem::exists(manifest));
 }
 
+// Guards: the copy of the list beside the big file replaced the list of the series that lies
+// there, which was then refused as not matching its own pieces.
+TEST_F(Checksums, ACopyNeverReplacesAnotherSeriesListAndTheMessagePanelSaysSo) {
+  TMain& first = Started(1000);
+  const std::string big = WriteRandomFile("a.bin", 2500, 1);
+  const std::string list = ManifestPath(big, kDefaultEnding);
+  ChooseBigFiles({big});
+  Use(first.DoSplit);
+  ASSERT_TRUE(std::filesystem::exists(list));
+  const std::string before = ReadWholeFile(list);
+
+  WriteRandomFile("a.bin", 2500, 2);
+  const std::string pieces = Folder("pieces");
+  StoreJoinPath(pieces);
+  TMain& w = Started(1000);
+  ChooseBigFiles({big});
+  Use(w.DoSplit);
+  EXPECT_EQ(RunResult, 0);
+  EXPECT_EQ(ReadWholeFile(list), before);
+  EXPECT_TRUE(std::filesystem::exists(ManifestPath(pieces + "/a.bin", kDefaultEnding)));
+  EXPECT_EQ(Panel(1), Text(kTextFilesSplit) + " " + Text(kTextChecksumCopyKept) + list);
+}
+
 }  // namespace

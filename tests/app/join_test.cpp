@@ -162,8 +162,9 @@ TEST_F(Join, AFailedSeriesFailsTheCommandEvenWhenALaterOneSucceeds) {
   // Guards against a join whose exit code tells only of its last series.
   TMain& w = Started();
   const std::string restored = TwoSeries();
-  // The first restored file reads back with a wrong size.
-  const std::string firstTarget = restored + "/a.bin";
+  // The first restored file, still under the join's own name beside its target, reads back
+  // with a wrong size.
+  const std::string firstTarget = restored + "/a.bin.Slivver-join";
   platform::seam::OverrideFileSize([firstTarget](const std::string& path) {
     return path == firstTarget ? std::optional<int64_t>(7) : std::nullopt;
   });

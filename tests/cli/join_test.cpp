@@ -108,3 +108,24 @@ TEST_F(CliJoinTest, JoinWithABigFileSelectedRefusesWithOne) {
   EXPECT_NE(run.err.find("No series of smaller files is selected"), std::string::npos) << run.err;
   EXPECT_TRUE(NamesContaining(".Slivved_").empty());
 }
+
+// Guards: a split with "Write checksums" off left the list of the split before it beside the
+// new pieces, and /join then refused the new, sound pieces.
+TEST_F(CliJoinTest, ASplitWithoutChecksumsLeavesNoStaleListToJudgeItsPieces) {
+  const std::string manifest = Path(ManifestPath("big.bin", ".Slivved_"));
+  WriteSettings({kPieceBytes}, 0);
+  WriteRandomFile("big.bin", kBigBytes, 1);
+  ASSERT_EQ(Run({"/bigfile=big.bin", "/split", "/exit"}).exitCode, 0);
+  ASSERT_TRUE(std::filesystem::exists(manifest));
+
+  WriteSettings({kPieceBytes}, 0, Section("Checksums") + DwordValue("WriteChecksums", 0));
+  const std::string newer = ReadWholeFile(WriteRandomFile("big.bin", kBigBytes, 2));
+  const ProgramRun split = Run({"/bigfile=big.bin", "/split", "/exit"});
+  ASSERT_EQ(split.exitCode, 0) << split.err;
+  EXPECT_FALSE(std::filesystem::exists(manifest));
+
+  std::filesystem::remove(Path("big.bin"));
+  const ProgramRun join = Run({"/smallfiles=big.bin.Slivved_1", "/join", "/exit"});
+  EXPECT_EQ(join.exitCode, 0) << join.err;
+  EXPECT_EQ(ReadWholeFile(Path("big.bin")), newer);
+}

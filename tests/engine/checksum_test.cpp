@@ -1,5 +1,6 @@
 // The checksum file a split writes beside its pieces, checked by GNU sha256sum itself.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -129,6 +130,85 @@ TEST_F(ChecksumTest, ACopyStaysBesideTheBigFile) {
   std::filesystem::remove(copy);
   ASSERT_EQ(SplitChecked(), kDone);
   EXPECT_TRUE(Sha256sumAccepts(copy));
+}
+
+// Guards: the copy beside the big file replaced the list of a series of the same name that
+// lies in that folder, which was then refused as not matching its list.
+TEST_F(ChecksumTest, ACopyNeverReplacesTheListOfAnotherSeries) {
+  namespace fs = std::filesystem;
+  fs::create_directory(Path("f"));
+  fs::create_directory(Path("g"));
+  const std::string big = WriteRandomFile("f/big.bin", 5000, 1);
+  Plan(big, Path("f/big.bin"), {2000, 2000, 1000});
+  ASSERT_EQ(SplitChecked(), kDone);
+  const std::string fList = ManifestPath(Path("f/big.bin"), kEnding);
+  const std::string fText = ReadWholeFile(fList);
+
+  WriteRandomFile("f/big.bin", 5000, 2);
+  Plan(big, Path("g/big.bin"), {2000, 2000, 1000});
+  ASSERT_EQ(SplitChecked(), kDone);
+  EXPECT_EQ(ReadWholeFile(fList), fText);
+  EXPECT_TRUE(Sha256sumAccepts(fList));
+  EXPECT_TRUE(Sha256sumAccepts(ManifestPath(Path("g/big.bin"), kEnding)));
+  EXPECT_EQ(convert.ManifestCopyKept, fList);
+  EXPECT_FALSE(convert.ManifestNotWritten);
+
+  // The copy an earlier run of this very split left beside the big file is its own.
+  fs::create_directory(Path("h"));
+  const std::string other = WriteRandomFile("h/other.bin", 5000, 3);
+  fs::create_directory(Path("h/pieces"));
+  Plan(other, Path("h/pieces/other.bin"), {2000, 3000});
+  ASSERT_EQ(SplitChecked(), kDone);
+  WriteRandomFile("h/other.bin", 5000, 4);
+  ASSERT_EQ(SplitChecked(), kDone);
+  const std::string copy = ManifestPath(Path("h/other.bin"), kEnding);
+  EXPECT_EQ(ReadWholeFile(copy), ReadWholeFile(ManifestPath(Path("h/pieces/other.bin"), kEnding)));
+  EXPECT_EQ(convert.ManifestCopyKept, "");
+}
+
+// Guards: a split without a list left the list of the split before it beside the new pieces,
+// which then judged them by the old ones.
+TEST_F(ChecksumTest, ASplitThatWritesNoListLeavesNoStaleOne) {
+  namespace fs = std::filesystem;
+  fs::create_directory(Path("pieces"));
+  const std::string big = WriteRandomFile("big.bin", 5000, 1);
+  const std::string base = Path("pieces/big.bin");
+  const std::string list = ManifestPath(base, kEnding);
+  const std::string copy = ManifestPath(Path("big.bin"), kEnding);
+  Plan(big, base, {2000, 2000, 1000});
+  ASSERT_EQ(SplitChecked(), kDone);
+  ASSERT_TRUE(fs::exists(list));
+  ASSERT_TRUE(fs::exists(copy));
+
+  WriteRandomFile("big.bin", 5000, 2);
+  Plan(big, base, {2000, 2000, 1000});
+  ASSERT_EQ(SplitChecked(false), kDone);
+  EXPECT_FALSE(fs::exists(list));
+  EXPECT_FALSE(fs::exists(copy));
+
+  // A list beside the big file that belongs to the series lying there stays.
+  Plan(big, Path("big.bin"), {2500, 2500});
+  ASSERT_EQ(SplitChecked(), kDone);
+  const std::string own = ReadWholeFile(copy);
+  Plan(big, base, {2000, 3000});
+  ASSERT_EQ(SplitChecked(false), kDone);
+  EXPECT_EQ(ReadWholeFile(copy), own);
+  EXPECT_TRUE(Sha256sumAccepts(copy));
+}
+
+// Guards: a list that could not be written left the earlier split's list in its place.
+TEST_F(ChecksumTest, AListThatCannotBeWrittenLeavesNoStaleOne) {
+  const std::string big = WriteRandomFile("big.bin", 3000);
+  const std::string base = Path("big.bin");
+  const std::string manifest = ManifestPath(base, kEnding);
+  WriteFile("big.bin.Slivved_.sha256", "# the list of an earlier split\n");
+  // The list's temporary name is taken by a folder, so the list cannot be written.
+  std::filesystem::create_directory(manifest + ".tmp." + std::to_string(getpid()));
+  Plan(big, base, {1000, 2000});
+  window.ExpectMessage(Answer::Ok, Text(kTextChecksumsNotWritten) + manifest);
+  EXPECT_EQ(SplitChecked(), kDone);
+  EXPECT_TRUE(convert.ManifestNotWritten);
+  EXPECT_FALSE(std::filesystem::exists(manifest));
 }
 
 TEST_F(ChecksumTest, WithPausesTheManifestGoesOnTheLastMedium) {

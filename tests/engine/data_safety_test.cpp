@@ -52,7 +52,8 @@ TEST_F(DataSafety, AFailedJoinKeepsEveryPiece) {
   fs::rename(Path("elsewhere"), PieceOf(base_, 3));
   PlanJoin(base_, Path("restored.bin"));
   platform::seam::OverrideFileSize([&](const std::string& path) -> std::optional<int64_t> {
-    if (path == Path("restored.bin")) return 1;
+    // The joined file as it is built, beside its target.
+    if (path == Path("restored.bin.Slivver-join")) return 1;
     return std::nullopt;
   });
   EXPECT_EQ(JoinWith(2, true), kSizeMismatch);

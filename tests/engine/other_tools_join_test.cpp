@@ -120,9 +120,8 @@ struct ListRow {
   // Writes the list, then perhaps damages the list or a piece.
   std::function<void(OtherToolsJoin&)> prepare;
   int32_t result;
-  int kindText;     // of the finding, when the join fails
-  int32_t named;    // the piece the finding names, 0 for the restored file
-  bool targetMade;  // the target exists after a failure (the check came after the bytes)
+  int kindText;   // of the finding, when the join fails
+  int32_t named;  // the piece the finding names, 0 for the restored file
 };
 
 class OtherToolsLists : public OtherToolsJoin, public testing::WithParamInterface<ListRow> {};
@@ -143,47 +142,49 @@ TEST_P(OtherToolsLists, VerifiesOrNamesWhatIsWrongKeepingThePieces) {
   }
   const std::string named = row.named == 0 ? target : PieceAt(row.named);
   EXPECT_EQ(Message(result), Text(kTextChecksumMismatch) + "\n" + Text(row.kindText) + named);
-  EXPECT_EQ(fs::exists(target), row.targetMade);
+  // Nothing is left under the target's name, nor beside it, whenever the check failed.
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_FALSE(fs::exists(target + ".Slivver-join"));
   ExpectPiecesKept(row.kindText == kTextMissingPiece ? row.named - 1 : 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, OtherToolsLists,
-    testing::Values(
-        ListRow{"NumberedCrcVerified", kNumbered,
-                [](OtherToolsJoin& t) { t.WriteCrc(GzipCrc32(t.big)); }, kDone, 0, 0, true},
-        ListRow{"LettersSfvVerified", kLetters, [](OtherToolsJoin& t) { t.WriteSfv(); }, kDone, 0,
-                0, true},
-        ListRow{"NumberedSfvVerified", kNumbered, [](OtherToolsJoin& t) { t.WriteSfv(); }, kDone, 0,
-                0, true},
-        ListRow{"LettersCrcVerified", kLetters,
-                [](OtherToolsJoin& t) { t.WriteCrc(GzipCrc32(t.big)); }, kDone, 0, 0, true},
-        ListRow{"CrcWrongDigest", kNumbered, [](OtherToolsJoin& t) { t.WriteCrc("0badc0de"); },
-                kChecksumMismatch, kTextWrongContent, 0, true},
-        // Known before a byte is written: no target is made.
-        ListRow{"CrcWrongSize", kNumbered,
-                [](OtherToolsJoin& t) { t.WriteCrc(GzipCrc32(t.big), 10001); }, kChecksumMismatch,
-                kTextWrongSize, 0, false},
-        ListRow{"CrcFlippedByte", kLetters,
-                [](OtherToolsJoin& t) {
-                  t.WriteCrc(GzipCrc32(t.big));
-                  FlipByte(t.PieceAt(2), 100);
-                },
-                kChecksumMismatch, kTextWrongContent, 0, true},
-        ListRow{"SfvWrongDigest", kLetters, [](OtherToolsJoin& t) { t.WriteSfv(2); },
-                kChecksumMismatch, kTextWrongContent, 2, true},
-        ListRow{"SfvFlippedByte", kNumbered,
-                [](OtherToolsJoin& t) {
-                  t.WriteSfv();
-                  FlipByte(t.PieceAt(3), 2999);
-                },
-                kChecksumMismatch, kTextWrongContent, 3, true},
-        ListRow{"SfvListedPieceMissing", kLetters,
-                [](OtherToolsJoin& t) {
-                  t.WriteSfv();
-                  fs::remove(t.PieceAt(4));
-                },
-                kChecksumMismatch, kTextMissingPiece, 4, false}),
+    testing::Values(ListRow{"NumberedCrcVerified", kNumbered,
+                            [](OtherToolsJoin& t) { t.WriteCrc(GzipCrc32(t.big)); }, kDone, 0, 0},
+                    ListRow{"LettersSfvVerified", kLetters, [](OtherToolsJoin& t) { t.WriteSfv(); },
+                            kDone, 0, 0},
+                    ListRow{"NumberedSfvVerified", kNumbered,
+                            [](OtherToolsJoin& t) { t.WriteSfv(); }, kDone, 0, 0},
+                    ListRow{"LettersCrcVerified", kLetters,
+                            [](OtherToolsJoin& t) { t.WriteCrc(GzipCrc32(t.big)); }, kDone, 0, 0},
+                    ListRow{"CrcWrongDigest", kNumbered,
+                            [](OtherToolsJoin& t) { t.WriteCrc("0badc0de"); }, kChecksumMismatch,
+                            kTextWrongContent, 0},
+                    // Known before a byte is written: no target is made.
+                    ListRow{"CrcWrongSize", kNumbered,
+                            [](OtherToolsJoin& t) { t.WriteCrc(GzipCrc32(t.big), 10001); },
+                            kChecksumMismatch, kTextWrongSize, 0},
+                    ListRow{"CrcFlippedByte", kLetters,
+                            [](OtherToolsJoin& t) {
+                              t.WriteCrc(GzipCrc32(t.big));
+                              FlipByte(t.PieceAt(2), 100);
+                            },
+                            kChecksumMismatch, kTextWrongContent, 0},
+                    ListRow{"SfvWrongDigest", kLetters, [](OtherToolsJoin& t) { t.WriteSfv(2); },
+                            kChecksumMismatch, kTextWrongContent, 2},
+                    ListRow{"SfvFlippedByte", kNumbered,
+                            [](OtherToolsJoin& t) {
+                              t.WriteSfv();
+                              FlipByte(t.PieceAt(3), 2999);
+                            },
+                            kChecksumMismatch, kTextWrongContent, 3},
+                    ListRow{"SfvListedPieceMissing", kLetters,
+                            [](OtherToolsJoin& t) {
+                              t.WriteSfv();
+                              fs::remove(t.PieceAt(4));
+                            },
+                            kChecksumMismatch, kTextMissingPiece, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OtherToolsJoin, MadeByMd5sumAndSha256sumTheListsAreAccepted) {

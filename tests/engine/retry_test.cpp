@@ -70,7 +70,9 @@ TEST_F(EngineTest, AFailedReadEndsWithTheSizeMessage) {
   window.ExpectMessage(Answer::No, Text(kTextRetryWithSmallerBlocks));
   EXPECT_EQ(JoinWith(), kSizeMismatch);
   EXPECT_EQ(window.messages.back().caption, Text(kTextReadFailed));
-  EXPECT_EQ(Convert::FileSize(Path("restored.bin")), 1000);
+  // What was joined before the failure goes with the join's own file.
+  EXPECT_FALSE(std::filesystem::exists(Path("restored.bin")));
+  EXPECT_FALSE(std::filesystem::exists(Path("restored.bin.Slivver-join")));
 }
 
 }  // namespace

@@ -54,8 +54,9 @@ class SafePaths : public EngineTest {
     return "datasync " + (id ? std::to_string(id->inode) : std::string("?"));
   }
   bool Flushed() const {
-    return std::any_of(log_.begin(), log_.end(),
-                       [](const std::string& event) { return event.rfind("delete", 0) != 0; });
+    return std::any_of(log_.begin(), log_.end(), [](const std::string& event) {
+      return event.rfind("delete", 0) != 0 && event.rfind("rename", 0) != 0;
+    });
   }
 
   std::vector<std::string> log_;
@@ -263,6 +264,9 @@ struct RaceRow {
   const char* name;
   bool splitting;
   Link link;
+  // A join opens a file of its own beside the target: the link appears under that name, or
+  // under the target's name while that file is opened.
+  bool atJoinFile = false;
 };
 // Named in test listings by its name, not by its bytes.
 void PrintTo(const RaceRow& row, std::ostream* out) {
@@ -291,11 +295,12 @@ TEST_P(OutputSwapped, ForALinkToTheInputIsRefusedBeforeItIsEmptied) {
   } else {
     PlanJoin(base_, output);
   }
+  const std::string opened = row.splitting ? output : output + ".Slivver-join";
   bool linked = false;
   platform::seam::BeforeOpen([&](const std::string& path) {
-    if (path != output || linked) return;
+    if (path != opened || linked) return;
     linked = true;
-    MakeLink(input, output);
+    MakeLink(input, row.atJoinFile ? opened : output);
   });
 
   const int32_t result = row.splitting ? SplitWith() : JoinWith();
@@ -308,13 +313,15 @@ TEST_P(OutputSwapped, ForALinkToTheInputIsRefusedBeforeItIsEmptied) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, OutputSwapped,
-                         testing::Values(RaceRow{"SplitPieceBecomesHardLink", true, Link::Hard},
-                                         RaceRow{"SplitPieceBecomesSymlink", true, Link::Symbolic},
-                                         RaceRow{"JoinTargetBecomesHardLink", false, Link::Hard},
-                                         RaceRow{"JoinTargetBecomesSymlink", false,
-                                                 Link::Symbolic}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Links, OutputSwapped,
+    testing::Values(RaceRow{"SplitPieceBecomesHardLink", true, Link::Hard},
+                    RaceRow{"SplitPieceBecomesSymlink", true, Link::Symbolic},
+                    RaceRow{"JoinTargetBecomesHardLink", false, Link::Hard},
+                    RaceRow{"JoinTargetBecomesSymlink", false, Link::Symbolic},
+                    RaceRow{"JoinFileBecomesHardLink", false, Link::Hard, true},
+                    RaceRow{"JoinFileBecomesSymlink", false, Link::Symbolic, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Guards: a piece swapped for a named pipe after the series was counted hung the join in a
 // read that never returned.

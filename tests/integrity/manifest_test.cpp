@@ -1,14 +1,20 @@
 #include "integrity/manifest.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "common/series_limit.h"
 #include "integrity/text_file.h"
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <limits>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "integrity/gnu_tools.h"
@@ -308,6 +314,38 @@ TEST_F(ManifestOnDisk, ALinkThatLeadsNowhereOrALargeFileIsAFault) {
   EXPECT_EQ(ReadManifestFile(Path("b.Slivved_.sha256"), kDefaultEnding).error,
             ManifestError::kUnreadable);
   EXPECT_EQ(ReadManifestFile(large, kDefaultEnding).error, ManifestError::kTooLarge);
+}
+
+// Guards: the list was written in place, so a split killed while writing it left a list under
+// its real name that named only part of the series.
+TEST_F(ManifestOnDisk, AKilledWriteLeavesTheOldListOrTheWholeNewOne) {
+  const std::string path = Path("big.bin.Slivved_.sha256");
+  const std::string old = "# the list that was there before\n";
+  WriteFile("big.bin.Slivved_.sha256", old);
+  std::string text;
+  for (int n = 1; text.size() < (16u << 20); ++n) {
+    text += std::string(64, 'a') + "  big.bin.Slivved_" + std::to_string(n) + "\n";
+  }
+  std::mt19937 random(7);
+  int whole = 0;
+  for (int round = 0; round < 16; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(WriteManifestFile(path, text, Path("big.bin")));
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 60000));
+    kill(child, SIGKILL);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const std::string now = ReadWholeFile(path);
+    EXPECT_TRUE(now == old || now == text) << "round " << round << ": " << now.size() << " bytes";
+    if (now == text) {
+      ++whole;
+      WriteFile("big.bin.Slivved_.sha256", old);
+    }
+  }
+  // A write that is not killed leaves the whole list.
+  EXPECT_EQ(WriteManifestFile(path, text, Path("big.bin")), 0);
+  EXPECT_TRUE(ReadWholeFile(path) == text);
+  RecordProperty("whole lists before the kill", whole);
 }
 
 TEST_F(ManifestOnDisk, UnreadableFileIsAFault) {
