@@ -1,7 +1,6 @@
 // The checksums of a split: every slice is hashed on two worker threads (the piece's and the
 // whole file's) while it is written, and the checksum file is written once the split is
 // verified, so "sha256sum -c" can check the pieces anywhere later.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,19 +32,18 @@ bool SameFolder(const std::string& a, const std::string& b) {
   return error ? a == b : same;
 }
 
-// Far above the list of any real series.
-constexpr int64_t kLargestList = int64_t{1} << 30;
-
-// A list's text, when it is a plain file that can be read; nullopt otherwise.
+// A list's text, when it is a plain file that can be read; nullopt otherwise. Lines end in LF
+// here whatever they ended in, which is how Slivver writes its lists.
 std::optional<std::string> ListText(const std::string& path) {
   std::string text;
-  if (ReadTextFile(path, kLargestList, text) != TextFileResult::kRead) return std::nullopt;
+  const TextFileResult read =
+      ReadTextLines(path, kLargestChecksumList, [&text](std::string_view line, int64_t) {
+        text.append(line);
+        text += '\n';
+        return true;
+      });
+  if (read != TextFileResult::kRead) return std::nullopt;
   return text;
-}
-
-bool NameTaken(const std::string& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0;
 }
 
 }  // namespace
