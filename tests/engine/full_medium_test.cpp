@@ -229,9 +229,12 @@ TEST_F(EngineTest, AFileSizeLimitKeepsCutAtCharacter) {
   const std::string big = WriteFile("big.txt", text);
   const std::string base = Path("pieces/big.txt");
   fs::create_directories(Path("pieces"));
-  // 256-byte blocks (0 %): the limit is met in a block that is not scanned for the cut.
-  for (const int32_t ramPercent : {10, 0}) {
-    SCOPED_TRACE(ramPercent);
+  struct Row {
+    int32_t ramPercent;  // 0: 256-byte blocks, so the limit is met in a block not scanned
+    int64_t free;        // what the medium says is free; 0: what it has
+  };
+  for (const Row row : {Row{10, 0}, Row{0, 0}, Row{10, 100 * 1024}}) {
+    SCOPED_TRACE(testing::Message() << row.ramPercent << " % " << row.free << " free");
     fs::remove_all(Path("pieces"));
     fs::create_directories(Path("pieces"));
     Plan(big, base, {});
@@ -242,10 +245,12 @@ TEST_F(EngineTest, AFileSizeLimitKeepsCutAtCharacter) {
       signal(SIGXFSZ, SIG_IGN);
       const rlimit limit{kLimit, kLimit};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+      // A piece planned larger than the limit and not the last is scanned for the cut.
+      if (row.free > 0) platform::seam::SetFreeSpace([&](const std::string&) { return row.free; });
       FakeWindow childWindow;
       childWindow.AnswerAllMessages(Answer::Yes);
       convert.SetWindow(&childWindow);
-      const int32_t result = convert.Split({.ramPercent = ramPercent,
+      const int32_t result = convert.Split({.ramPercent = row.ramPercent,
                                             .filePercent = 100,
                                             .ending = kEnding,
                                             .pauseMode = 2,
