@@ -252,9 +252,10 @@ Convert::Step Convert::WrittenSlice(Request& request) {
 Convert::Step Convert::WaitForMedium(int64_t to, Request& request) {
   TransferWindow& window = Window();
   // Each wait takes about a slice's time, so Stop is taken and the window served that often
-  // even on a slow stick. While flushing, the meter counts only what is on the medium, so its
-  // speed is the medium's; otherwise each wait measures the medium for the next one, which
-  // grows at most twofold so that a wait for bytes already written cannot make it too long.
+  // even on a slow stick. The first is sized by the meter while flushing (it counts only what
+  // is on the medium, so its speed is the medium's), else small; each wait then measures the
+  // medium for the next, which grows at most twofold, so that a wait for bytes already written
+  // cannot make the next one too long.
   int64_t step = flushing_ ? meter_.SliceBytes() : ProgressMeter::kFirstSlice;
   while (waitedTo_ < to) {
     const int64_t count = std::min(to - waitedTo_, step);
