@@ -13,9 +13,6 @@
 
 namespace {
 
-// Waiting for the medium goes in steps this big, so a slow stick never holds the window long.
-constexpr int64_t kWaitStep = int64_t{1} << 20;
-
 // A slice that is hashed is read three times after it arrives (by both hashers and by the
 // write); kept to the size of a core's cache, those reads come from the cache, not from
 // memory, which on a two-core machine is what bounds the copy.
@@ -28,18 +25,21 @@ Convert::Step Convert::MovePiece(int32_t j, Request& request, int64_t& done) {
   meteredPiece_ = j;
   done = 0;
   bool cutFound = false;
+  // In free-space mode any block may meet a full medium, and with cut-at-character the piece
+  // then ends after the last chosen byte it got: its bytes are hashed once that end is known.
+  const bool hashAtEnd = request.freeSpace && request.cutOn;
   // Hashed bytes must pass through the buffer.
-  copyWorks_ = !hashing_;
+  copyWorks_ = !hashing_ || hashAtEnd;
   while (done < PieceSizes[j] && !cutFound && BlockSize > 0) {
     const bool last = !(done + BlockSize < PieceSizes[j]);
     const int64_t count = last ? PieceSizes[j] - done : BlockSize;
     int64_t moved = 0;
     const bool scan = last && request.cutOn && j < PieceCount;
     const Step step = scan ? MoveScannedBlock(j, done, count, request, moved, cutFound)
-                           : MoveBlock(count, request, moved);
+                           : MoveBlock(count, request, moved, !hashAtEnd);
     if (step) return step;
     // Of a scanned block only what stayed in the piece is known now: it is hashed from there.
-    if (scan) {
+    if (scan && !hashAtEnd) {
       if (Step hashed = HashWrittenBytes(done, moved, request)) return hashed;
     }
     done += moved;
@@ -50,17 +50,55 @@ Convert::Step Convert::MovePiece(int32_t j, Request& request, int64_t& done) {
     // The source ended early (the piece's size check reports it), or the medium is full.
     if (mediumFull_ || (!cutFound && moved < count)) break;
   }
+  if (mediumFull_ && request.cutOn) {
+    const int64_t got = done;
+    if (Step step = CutAtLastCharacterWritten(request, done)) return step;
+    writtenThisRun_ -= got - done;
+  }
+  if (hashAtEnd) return HashWrittenBytes(0, done, request);
   return std::nullopt;
 }
 
-Convert::Step Convert::MoveBlock(int64_t count, Request& request, int64_t& moved) {
+Convert::Step Convert::CutAtLastCharacterWritten(Request& request, int64_t& size) {
+  // The piece keeps at least its first byte, as a scanned block keeps its own.
+  if (size <= 1) return std::nullopt;
+  platform::Error error;
+  platform::File piece = platform::File::OpenRead(CurrentPiecePath, &error);
+  if (!piece.IsOpen()) {
+    NoteFailure(CurrentPiecePath, error);
+    return RetryAfterFailedRead(request);
+  }
+  TransferWindow& window = Window();
+  // Backwards through what the piece got, a slice at a time; the end of the piece is found
+  // only here, so what follows the last chosen byte goes to the next piece.
+  int64_t end = size;
+  while (end > 1) {
+    const int64_t slice = std::min({end - 1, meter_.SliceBytes(), buffer_.Capacity()});
+    if (slice <= 0 || !piece.SeekFromStart(end - slice, &error) ||
+        piece.Read(buffer_.Data(), slice, &error) != slice) {
+      NoteFailure(CurrentPiecePath, error);
+      return RetryAfterFailedRead(request);
+    }
+    const int64_t at = LastIndexOf(buffer_.Data(), slice, request.cutCode);
+    if (at >= 0) {
+      size = end - slice + at + 1;
+      return std::nullopt;
+    }
+    end -= slice;
+    window.PumpMessages();
+    if (Step stop = StopCheck()) return stop;
+  }
+  return std::nullopt;
+}
+
+Convert::Step Convert::MoveBlock(int64_t count, Request& request, int64_t& moved, bool hash) {
   TransferWindow& window = Window();
   window.SetStatus(1, Text(kTextReading));
   bool writing = false;
   moved = 0;
   while (moved < count) {
     const int64_t slice =
-        std::min({count - moved, meter_.SliceBytes(), hashing_ ? kHashedSlice : count});
+        std::min({count - moved, meter_.SliceBytes(), hashing_ && hash ? kHashedSlice : count});
     if (copyWorks_) {
       if (const auto copied = platform::CopyRange(*readHandle_, *writeHandle_, slice)) {
         if (!writing) window.SetStatus(1, Text(kTextWriting));
@@ -90,11 +128,11 @@ Convert::Step Convert::MoveBlock(int64_t count, Request& request, int64_t& moved
     if (got > 0) {
       // The hashers work on the slice while it is written. In free-space mode a write may
       // stop short at a full medium, so there only what reached the piece is hashed.
-      const bool hashWhileWriting = !request.freeSpace;
+      const bool hashWhileWriting = hash && !request.freeSpace;
       if (hashWhileWriting) SubmitToHashers(got);
       int64_t put = 0;
       const Step written = WriteBuffer(got, request, put);
-      if (!written && !hashWhileWriting) SubmitToHashers(put);
+      if (!written && hash && !hashWhileWriting) SubmitToHashers(put);
       WaitForHashers();
       if (written) return written;
       if (mediumFull_) {
@@ -201,20 +239,40 @@ Convert::Step Convert::WrittenSlice(Request& request) {
   // waited for. So the medium is never more than two slices behind, and the window is served
   // while it catches up.
   writeHandle_->StartWriteback(startedTo_, end - startedTo_);
+  const int64_t before = startedTo_;
+  startedTo_ = end;
+  if (waitedTo_ >= before) return std::nullopt;
   TransferWindow& window = Window();
-  const bool waits = waitedTo_ < startedTo_;
-  if (waits) window.SetStatus(1, Text(kTextWaitingForMedium));
-  while (waitedTo_ < startedTo_) {
-    const int64_t step = std::min(startedTo_ - waitedTo_, kWaitStep);
+  window.SetStatus(1, Text(kTextWaitingForMedium));
+  if (Step step = WaitForMedium(before, request)) return step;
+  window.SetStatus(1, Text(kTextWriting));
+  return std::nullopt;
+}
+
+Convert::Step Convert::WaitForMedium(int64_t to, Request& request) {
+  TransferWindow& window = Window();
+  // Each wait takes about a slice's time, so Stop is taken and the window served that often
+  // even on a slow stick. The first is sized by the meter while flushing (it counts only what
+  // is on the medium, so its speed is the medium's), else small; each wait then measures the
+  // medium for the next, which grows at most twofold, so that a wait for bytes already written
+  // cannot make the next one too long.
+  int64_t step = flushing_ ? meter_.SliceBytes() : ProgressMeter::kFirstSlice;
+  while (waitedTo_ < to) {
+    const int64_t count = std::min(to - waitedTo_, step);
+    const double began = meter_.Now();
     platform::Error error;
-    if (!writeHandle_->WaitWriteback(waitedTo_, step, &error)) {
+    if (!writeHandle_->WaitWriteback(waitedTo_, count, &error)) {
       return RetryAfterFailedWrite(request);
     }
-    waitedTo_ += step;
+    waitedTo_ += count;
+    const double took = meter_.Now() - began;
+    const int64_t measured = took > 0 ? ProgressMeter::SliceFor(static_cast<double>(count) / took)
+                                      : ProgressMeter::kLargestSlice;
+    step = std::min(measured, 2 * step);
+    if (flushing_) ShowProgress(outputRunStart_ + waitedTo_ - outputStart_);
     window.PumpMessages();
+    if (Step stop = StopCheck()) return stop;
   }
-  if (waits) window.SetStatus(1, Text(kTextWriting));
-  startedTo_ = end;
   return std::nullopt;
 }
 
@@ -222,6 +280,14 @@ Convert::Step Convert::FlushOutput(Request& request) {
   TransferWindow& window = Window();
   window.SetStatus(1, Text(kTextWaitingForMedium));
   window.PumpMessages();
+  // What is not on the medium yet is waited for in steps; the final flush then has little
+  // left to do (the file's size and blocks).
+  const int64_t end = writeHandle_->Position();
+  if (end > startedTo_) {
+    writeHandle_->StartWriteback(startedTo_, end - startedTo_);
+    startedTo_ = end;
+  }
+  if (Step step = WaitForMedium(end, request)) return step;
   platform::Error error;
   if (!writeHandle_->FlushData(&error)) return RetryAfterFailedWrite(request);
   startedTo_ = waitedTo_ = std::max(startedTo_, writeHandle_->Position());

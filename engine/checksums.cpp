@@ -20,6 +20,8 @@
 
 namespace {
 
+constexpr int64_t kRehashSlice = int64_t{1} << 20;
+
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -73,8 +75,11 @@ Convert::Step Convert::HashWrittenBytes(int64_t from, int64_t count, Request& re
     NoteFailure(CurrentPiecePath, error);
     return RetryAfterFailedRead(request);
   }
+  TransferWindow& window = Window();
   while (count > 0) {
-    const int64_t slice = std::min({count, meter_.SliceBytes(), buffer_.Capacity()});
+    // A piece of gigabytes takes seconds to hash: the window is served, and Stop taken, after
+    // every slice, which the cache of a core holds.
+    const int64_t slice = std::min({count, meter_.SliceBytes(), kRehashSlice, buffer_.Capacity()});
     const int64_t got = slice > 0 ? piece.Read(buffer_.Data(), slice, &error) : -1;
     if (got <= 0) {
       NoteFailure(CurrentPiecePath, error);
@@ -83,6 +88,8 @@ Convert::Step Convert::HashWrittenBytes(int64_t from, int64_t count, Request& re
     SubmitToHashers(got);
     WaitForHashers();
     count -= got;
+    window.PumpMessages();
+    if (Step stop = StopCheck()) return stop;
   }
   return std::nullopt;
 }

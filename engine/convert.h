@@ -193,12 +193,16 @@ class Convert {
   void PlanPiece(int32_t j, const Request& request, const BlockLimits& limits);
   // done: the bytes of piece j that reached it.
   Step MovePiece(int32_t j, Request& request, int64_t& done);
-  Step MoveBlock(int64_t count, Request& request, int64_t& moved);
+  // hash: the block's bytes go to the hashers as they are written.
+  Step MoveBlock(int64_t count, Request& request, int64_t& moved, bool hash);
   Step MoveScannedBlock(int32_t j, int64_t done, int64_t count, Request& request, int64_t& moved,
                         bool& cutFound);
   // Writes the first count bytes of the buffer to the target, asking on failure; put is the
   // count that reached it. In free-space mode a full medium only ends the piece (mediumFull_).
   Step WriteBuffer(int64_t count, Request& request, int64_t& put);
+  // A piece that filled its medium at size bytes ends after the last chosen byte it got (size
+  // is lowered to there); without one it keeps them all.
+  Step CutAtLastCharacterWritten(Request& request, int64_t& size);
   // Ends piece j at size bytes after its medium filled up; the rest goes to the next piece.
   Step EndPieceOnFullMedium(int32_t j, int64_t size, Request& request);
   // Closes piece j and compares its size on disk with the plan.
@@ -267,6 +271,9 @@ class Convert {
   // output's end all of it.
   void BeginOutput();
   Step WrittenSlice(Request& request);
+  // Waits until the output is on the medium up to there, serving the window and taking Stop
+  // between steps.
+  Step WaitForMedium(int64_t to, Request& request);
   Step FlushOutput(Request& request);
   // Makes the names in the output's folder durable (when flushing).
   Step FlushFolder(Request& request);

@@ -59,7 +59,10 @@ double ProgressMeter::SecondsLeft() const {
 }
 
 int64_t ProgressMeter::SliceBytes() const {
-  const double speed = BytesPerSecond();
+  return SliceFor(BytesPerSecond());
+}
+
+int64_t ProgressMeter::SliceFor(double speed) {
   if (speed <= 0) return kFirstSlice;
   const double wanted = std::min(speed * kSliceSeconds, static_cast<double>(kLargestSlice));
   // Whole 64 KiB units, which the page cache and the medium's writeback handle well.
@@ -97,7 +100,9 @@ std::string SpeedText(double bytesPerSecond) {
 }
 
 std::string TwoDigits(int64_t n) {
-  return (n < 10 ? "0" : "") + NumberText(n);
+  // Appended rather than prefixed: g++ 12 mistakes a prefix for an overlapping copy.
+  std::string text(n < 10 ? 1 : 0, '0');
+  return text += NumberText(n);
 }
 
 // m:ss, or h:mm:ss from an hour on; a part of a second counts as a second.

@@ -15,9 +15,9 @@ class ProgressMeter {
  public:
   static constexpr int64_t kLargestSlice = int64_t{8} << 20;
   static constexpr int64_t kSmallestSlice = int64_t{64} << 10;
-  // Before anything is measured: small enough for a slow medium, large enough not to matter
-  // on a fast one.
-  static constexpr int64_t kFirstSlice = int64_t{1} << 20;
+  // Before anything is measured: a quarter of a second on a medium taking 256 KiB/s, and on a
+  // fast one the speed is known after the first slice or two.
+  static constexpr int64_t kFirstSlice = int64_t{64} << 10;
   static constexpr double kSliceSeconds = 0.25;
   static constexpr double kLineSeconds = 0.5;
   // A speed measured over less time than this is not shown.
@@ -42,6 +42,11 @@ class ProgressMeter {
   double SecondsLeft() const;
   // The bytes of the next slice: between kSmallestSlice and kLargestSlice.
   int64_t SliceBytes() const;
+  // The bytes that take about a slice's time at this speed, in the same bounds; kFirstSlice
+  // for a speed not known (0).
+  static int64_t SliceFor(double bytesPerSecond);
+  // Seconds on the meter's clock.
+  double Now() const { return clock_(); }
   // True about twice a second, for the progress line; each true starts the next wait.
   bool LineDue();
 

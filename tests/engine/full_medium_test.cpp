@@ -216,6 +216,70 @@ TEST_F(EngineTest, AFileSizeLimitCapsTheFreeSpacePieces) {
   EXPECT_TRUE(Concatenated(base, 4) == ReadWholeFile(big));
 }
 
+// With cut-at-character a piece that meets the limit ends after the last chosen byte it got,
+// also one planned as the last, whose end is never looked at otherwise; the rest goes on to
+// the next piece, and the checksums are of the pieces as they ended.
+TEST_F(EngineTest, AFileSizeLimitKeepsCutAtCharacter) {
+  constexpr int64_t kLimit = 64 * 1024;
+  std::string text;
+  for (int line = 0; static_cast<int64_t>(text.size()) < 3 * kLimit + 5000; ++line) {
+    text += std::string(static_cast<size_t>(20 + line * 37 % 251), 'a' + line % 26) + "\n";
+  }
+  text += "no line feed at the end";
+  const std::string big = WriteFile("big.txt", text);
+  const std::string base = Path("pieces/big.txt");
+  fs::create_directories(Path("pieces"));
+  struct Row {
+    int32_t ramPercent;  // 0: 256-byte blocks, so the limit is met in a block not scanned
+    int64_t free;        // what the medium says is free; 0: what it has
+  };
+  for (const Row row : {Row{10, 0}, Row{0, 0}, Row{10, 100 * 1024}}) {
+    SCOPED_TRACE(testing::Message() << row.ramPercent << " % " << row.free << " free");
+    fs::remove_all(Path("pieces"));
+    fs::create_directories(Path("pieces"));
+    Plan(big, base, {});
+    range.SplitLength = static_cast<int64_t>(text.size());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{kLimit, kLimit};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+      // A piece planned larger than the limit and not the last is scanned for the cut.
+      if (row.free > 0) platform::seam::SetFreeSpace([&](const std::string&) { return row.free; });
+      FakeWindow childWindow;
+      childWindow.AnswerAllMessages(Answer::Yes);
+      convert.SetWindow(&childWindow);
+      const int32_t result = convert.Split({.ramPercent = row.ramPercent,
+                                            .filePercent = 100,
+                                            .ending = kEnding,
+                                            .pauseMode = 2,
+                                            .freeSpace = true,
+                                            .cutOn = true,
+                                            .cutCode = '\n',
+                                            .writeChecksums = true,
+                                            .range = range});
+      _exit(result == kDone ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    int32_t count = 0;
+    while (fs::exists(PieceOf(base, count + 1))) ++count;
+    EXPECT_GE(count, 4);
+    for (int32_t n = 1; n < count; ++n) {
+      const std::string piece = ReadWholeFile(PieceOf(base, n));
+      EXPECT_LE(static_cast<int64_t>(piece.size()), kLimit) << n;
+      ASSERT_FALSE(piece.empty()) << n;
+      EXPECT_EQ(piece.back(), '\n') << n;
+    }
+    EXPECT_TRUE(Concatenated(base, count) == text);
+    EXPECT_EQ(
+        RunShell("cd '" + Path("pieces") + "' && sha256sum --check --strict --status *.sha256"), 0);
+  }
+}
+
 // On ext4 a piece of exactly the free space that statvfs reports does not fit: the file
 // system needs blocks of its own for the file.
 TEST_F(EngineTest, FreeSpaceModeFillsRealExt4MediaOneAfterTheOther) {

@@ -138,7 +138,7 @@ TEST_F(Timed, TheProgressLineShowsSpeedAndTimeLeftAfterASecond) {
   // Half a second in: the piece only; a speed measured so briefly means little.
   EXPECT_TRUE(std::regex_match(window.progressLines.front(), std::regex("Piece [1-4] of 4")))
       << window.progressLines.front();
-  const std::regex full("Piece [1-4] of 4 \u00B7 [0-9.]+ MB/s \u00B7 0:[0-5][0-9] left");
+  const std::regex full("Piece [1-4] of 4 \u00B7 [0-9.]+ [kM]B/s \u00B7 0:[0-5][0-9] left");
   EXPECT_TRUE(std::regex_match(window.progressLines.back(), full)) << window.progressLines.back();
   // The lines come about twice a second, not at every slice.
   EXPECT_LT(window.progressLines.size(), static_cast<size_t>(window.pumps));
@@ -203,7 +203,8 @@ TEST_P(FlushedProgress, CountsOnlyWhatReachedTheMedium) {
       EXPECT_LE(progress, written);
     }
     if (removable && onDisk % (4 * MiB) != 0) {
-      EXPECT_LE(progress, static_cast<int>(1000 * (onDisk - MiB) / (8 * MiB)));
+      EXPECT_LE(progress,
+                static_cast<int>(1000 * (onDisk - ProgressMeter::kFirstSlice) / (8 * MiB)));
     }
     if (progress < written) behind = true;
   }

@@ -248,11 +248,11 @@ TEST_F(SafePaths, ALargePieceIsFlushedSliceBySliceWithTheWindowServed) {
   EXPECT_EQ(SplitWith(10, 100, 2, /*removeBig=*/true), kDone);
   const long sync = At(DataSync(PieceOf(Path("big.bin"), 1)));
   ASSERT_GE(sync, 0);
-  // The first piece's slices were started and waited for, a mebibyte at a time, before its
-  // final flush.
+  // The first piece's slices were started and waited for, in steps sized by the medium's
+  // speed, before its final flush.
   const auto before = log_.begin() + sync;
   EXPECT_GE(std::count(log_.begin(), before, "writeback"), 2);
-  EXPECT_GE(std::count(log_.begin(), before, "wait"), 8);
+  EXPECT_GE(std::count(log_.begin(), before, "wait"), 2);
   const auto shown = window.StatusTexts(1);
   EXPECT_NE(std::find(shown.begin(), shown.end(), Text(kTextWaitingForMedium)), shown.end());
   EXPECT_GE(window.pumps, 16);
