@@ -29,6 +29,26 @@ int32_t FreeSpaceSplit(Convert& convert, const TransferRange& range, int32_t ram
                         .range = range});
 }
 
+// Runs split in a child process whose files may not grow beyond limit bytes, as on a medium
+// with a file size limit; the child's exit status is 0 when split returned kDone.
+template <typename Split>
+void SplitUnderFileSizeLimit(int64_t limit, Split split) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit rl{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+    if (setrlimit(RLIMIT_FSIZE, &rl) != 0) _exit(2);
+    FakeWindow childWindow;
+    childWindow.AnswerAllMessages(Answer::Yes);
+    _exit(split(childWindow) == kDone ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 std::string NoSpaceQuestion(int32_t j) {
   return Text(kTextNoSpaceOnDisk) + Text(kTextReadyForDisk) + NumberText(j) + "?";
 }
@@ -194,22 +214,10 @@ TEST_F(EngineTest, AFileSizeLimitCapsTheFreeSpacePieces) {
   fs::create_directories(Path("pieces"));
   Plan(big, base, {});
   range.SplitLength = 3 * kLimit + 1234;
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{kLimit, kLimit};
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
-    FakeWindow childWindow;
-    childWindow.AnswerAllMessages(Answer::Yes);
+  SplitUnderFileSizeLimit(kLimit, [&](FakeWindow& childWindow) {
     convert.SetWindow(&childWindow);
-    const int32_t result = FreeSpaceSplit(convert, range);
-    _exit(result == kDone ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+    return FreeSpaceSplit(convert, range);
+  });
   for (int32_t n = 1; n <= 3; ++n) EXPECT_EQ(Convert::FileSize(PieceOf(base, n)), kLimit) << n;
   EXPECT_EQ(Convert::FileSize(PieceOf(base, 4)), 1234);
   EXPECT_FALSE(fs::exists(PieceOf(base, 5)));
@@ -239,32 +247,20 @@ TEST_F(EngineTest, AFileSizeLimitKeepsCutAtCharacter) {
     fs::create_directories(Path("pieces"));
     Plan(big, base, {});
     range.SplitLength = static_cast<int64_t>(text.size());
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      signal(SIGXFSZ, SIG_IGN);
-      const rlimit limit{kLimit, kLimit};
-      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+    SplitUnderFileSizeLimit(kLimit, [&](FakeWindow& childWindow) {
       // A piece planned larger than the limit and not the last is scanned for the cut.
       if (row.free > 0) platform::seam::SetFreeSpace([&](const std::string&) { return row.free; });
-      FakeWindow childWindow;
-      childWindow.AnswerAllMessages(Answer::Yes);
       convert.SetWindow(&childWindow);
-      const int32_t result = convert.Split({.ramPercent = row.ramPercent,
-                                            .filePercent = 100,
-                                            .ending = kEnding,
-                                            .pauseMode = 2,
-                                            .freeSpace = true,
-                                            .cutOn = true,
-                                            .cutCode = '\n',
-                                            .writeChecksums = true,
-                                            .range = range});
-      _exit(result == kDone ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+      return convert.Split({.ramPercent = row.ramPercent,
+                            .filePercent = 100,
+                            .ending = kEnding,
+                            .pauseMode = 2,
+                            .freeSpace = true,
+                            .cutOn = true,
+                            .cutCode = '\n',
+                            .writeChecksums = true,
+                            .range = range});
+    });
     int32_t count = 0;
     while (fs::exists(PieceOf(base, count + 1))) ++count;
     EXPECT_GE(count, 4);
