@@ -110,7 +110,7 @@ TEST_F(CliJoinTest, JoinWithABigFileSelectedRefusesWithOne) {
 }
 
 // Guards: a split with "Write checksums" off left the list of the split before it beside the
-// new pieces, and /join then refused the new, sound pieces.
+// new pieces, and the rejoin script and /join then refused the new, sound pieces.
 TEST_F(CliJoinTest, ASplitWithoutChecksumsLeavesNoStaleListToJudgeItsPieces) {
   const std::string manifest = Path(ManifestPath("big.bin", ".Slivved_"));
   WriteSettings({kPieceBytes}, 0);
@@ -120,12 +120,17 @@ TEST_F(CliJoinTest, ASplitWithoutChecksumsLeavesNoStaleListToJudgeItsPieces) {
 
   WriteSettings({kPieceBytes}, 0, Section("Checksums") + DwordValue("WriteChecksums", 0));
   const std::string newer = ReadWholeFile(WriteRandomFile("big.bin", kBigBytes, 2));
-  const ProgramRun split = Run({"/bigfile=big.bin", "/split", "/exit"});
+  const ProgramRun split =
+      Run({"/bigfile=big.bin", "/split", "/selfunitfile=SelfUnit.sh", "/exit"});
   ASSERT_EQ(split.exitCode, 0) << split.err;
   EXPECT_FALSE(std::filesystem::exists(manifest));
 
   std::filesystem::remove(Path("big.bin"));
+  EXPECT_EQ(RunShell("sh '" + Path("SelfUnit.sh") + "' >'" + Path("out.txt") + "' 2>&1"), 0)
+      << ReadWholeFile(Path("out.txt"));
+  EXPECT_TRUE(ReadWholeFile(Path("big.bin")) == newer);
+  std::filesystem::remove(Path("big.bin"));
   const ProgramRun join = Run({"/smallfiles=big.bin.Slivved_1", "/join", "/exit"});
   EXPECT_EQ(join.exitCode, 0) << join.err;
-  EXPECT_EQ(ReadWholeFile(Path("big.bin")), newer);
+  EXPECT_TRUE(ReadWholeFile(Path("big.bin")) == newer);
 }
