@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "app/MainFrm.h"
-#include "app/filled_text.h"
 #include "common/globals.h"
 #include "engine/convert.h"
 #include "engine/medium.h"
@@ -16,6 +15,7 @@
 #include "planning/output_names.h"
 #include "planning/series_discovery.h"
 #include "platform/files.h"
+#include "texts/filled_text.h"
 #include "texts/help.h"
 
 namespace {

@@ -5,7 +5,6 @@
 #include <QToolButton>
 
 #include "app/MainFrm.h"
-#include "app/filled_text.h"
 #include "app/status_panels.h"
 #include "common/globals.h"
 #include "engine/convert.h"
@@ -14,6 +13,7 @@
 #include "planning/output_names.h"
 #include "planning/series_discovery.h"
 #include "platform/media.h"
+#include "texts/filled_text.h"
 #include "texts/help.h"
 
 void TMain::ReportOutcome(int32_t code, int successText, int pieceText) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "common/numbers.h"
+#include "texts/filled_text.h"
 #include "texts/help.h"
 
 Clock SteadyClock() {
@@ -115,20 +116,12 @@ std::string TimeText(double seconds) {
   return NumberText(minutes) + ":" + rest;
 }
 
-std::string Filled(std::string text, const std::string& first, const std::string& second = {}) {
-  for (const auto& [mark, value] : {std::pair{"%1", &first}, std::pair{"%2", &second}}) {
-    const size_t at = text.find(mark);
-    if (at != std::string::npos) text.replace(at, 2, *value);
-  }
-  return text;
-}
-
 }  // namespace
 
 std::string ProgressLine(int32_t piece, int32_t pieces, double bytesPerSecond, double secondsLeft) {
   static const std::string kBetween = " \u00B7 ";
-  std::string line = Filled(Text(kTextPieceOfPieces), NumberText(piece), NumberText(pieces));
+  std::string line = FilledText(kTextPieceOfPieces, NumberText(piece), NumberText(pieces));
   if (bytesPerSecond > 0) line += kBetween + SpeedText(bytesPerSecond);
-  if (secondsLeft >= 0) line += kBetween + Filled(Text(kTextTimeLeft), TimeText(secondsLeft));
+  if (secondsLeft >= 0) line += kBetween + FilledText(kTextTimeLeft, TimeText(secondsLeft));
   return line;
 }

@@ -4,6 +4,7 @@
 
 #include "common/numbers.h"
 #include "engine/convert.h"
+#include "texts/filled_text.h"
 #include "texts/help.h"
 
 namespace {
@@ -11,10 +12,7 @@ namespace {
 constexpr size_t kFindingsShown = 100;
 
 std::string WithNumber(int text, int64_t number) {
-  std::string filled = Text(text);
-  const size_t at = filled.find("%1");
-  if (at != std::string::npos) filled.replace(at, 2, NumberText(number));
-  return filled;
+  return FilledText(text, NumberText(number));
 }
 
 }  // namespace
