@@ -1,0 +1,115 @@
+#pragma once
+// Makes a series' PAR 2.0 recovery set while its bytes stream past, piece after piece, in the
+// order of the pieces: the hashes of each piece and slice, and the recovery slices. The work
+// runs on worker threads (MD5 on one, CRC-32 and the GF(2^16) sums on the others), so the
+// caller only hands over its blocks, as it does to the background SHA-256 hasher.
+//
+// The constants of the slices depend on the order of the File IDs, and a File ID on the MD5 of
+// its piece's first 16 KiB, so those hashes must be known before the first byte: a pre-pass
+// reads them (recovery/first_blocks.h). A piece whose first 16 KiB then stream past different
+// from the pre-pass ends with kChanged.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "recovery/md5.h"
+#include "recovery/recovery_layout.h"
+
+class WorkCrew;
+
+struct RecoveryPiece {
+  std::string name;    // the bare file name, as the set stores it
+  int64_t size = 0;    // as planned; a piece of 0 bytes takes no part in the set
+  Md5Hash first16k{};  // MD5 of its first min(16384, size) bytes
+};
+
+enum class RecoveryError {
+  kNone,
+  kNoMemory,     // the recovery slices or a hash did not get their memory
+  kNoThread,     // a worker thread could not start
+  kOutOfOrder,   // pieces begun out of order, bytes outside a piece, or the set not complete
+  kSizeDiffers,  // a piece ended with other than its planned size
+  kChanged,      // a piece's first 16 KiB differ from what the pre-pass read
+  kUnreadable,   // a file could not be opened or read, or is not a plain file
+  kNotWritten,   // a recovery file could not be written (errno says why)
+};
+
+class RecoveryEncoder {
+ public:
+  // Sets up the recovery slices (all zeros) and starts the workers. Nothing when that fails;
+  // error says why.
+  static std::unique_ptr<RecoveryEncoder> Start(std::vector<RecoveryPiece> pieces,
+                                                const RecoveryLayout& layout, RecoveryError& error);
+  ~RecoveryEncoder();
+  RecoveryEncoder(const RecoveryEncoder&) = delete;
+  RecoveryEncoder& operator=(const RecoveryEncoder&) = delete;
+
+  // Begins piece index (0-based, the order of the pieces, each once).
+  void BeginPiece(size_t index);
+  // Hands a block of the current piece to the workers and returns at once. The bytes must stay
+  // untouched until the next Submit, Wait or EndPiece returns.
+  void Submit(const unsigned char* data, size_t size);
+  // Blocks until the workers hold no block.
+  void Wait();
+  // Ends the current piece once its bytes are through.
+  RecoveryError EndPiece();
+  // After the last piece: builds the packets. kOutOfOrder when a piece is missing or an earlier
+  // step failed (its error is returned again).
+  RecoveryError Finish();
+
+  // Valid after a Finish that returned kNone.
+  const Md5Hash& SetId() const { return setId_; }
+  // Main, then File Description and Input File Slice Checksum packets, by File ID.
+  const std::string& CriticalPackets() const { return critical_; }
+  const std::string& CreatorPacket() const { return creator_; }
+  int64_t RecoverySlices() const { return layout_.recoverySlices; }
+  int64_t SliceSize() const { return layout_.sliceSize; }
+  // The 64-byte header of the Recovery Slice packet of this exponent.
+  const std::string& RecoveryHeader(int64_t exponent) const { return headers_[exponent]; }
+  // Its S bytes of recovery data.
+  const unsigned char* RecoveryData(int64_t exponent) const;
+
+ private:
+  struct Member;
+  class GfWorker;
+  enum class Job { kData, kEndPiece, kHeaders };
+
+  RecoveryEncoder(std::vector<RecoveryPiece> pieces, const RecoveryLayout& layout);
+  void HashTask();
+  void HeaderTask(size_t worker);
+
+  RecoveryLayout layout_;
+  std::vector<Member> members_;  // in the order of the pieces
+  size_t accumulatorStride_ = 0;
+  struct FreeAligned {
+    void operator()(unsigned char* p) const;
+  };
+  std::unique_ptr<unsigned char[], FreeAligned> accumulators_;
+  std::vector<std::unique_ptr<GfWorker>> gfWorkers_;
+
+  // The job in hand; written by the owner only while no worker runs.
+  Job job_ = Job::kData;
+  const unsigned char* data_ = nullptr;
+  size_t size_ = 0;
+  int64_t offset_ = 0;  // of data_ in the current piece
+  size_t current_ = 0;
+  bool inPiece_ = false;
+  size_t ended_ = 0;  // pieces ended so far
+  RecoveryError error_ = RecoveryError::kNone;
+
+  // The MD5 worker's state for the current piece.
+  Md5 fileMd5_;
+  Md5 firstMd5_;
+  Md5 sliceMd5_;
+  bool md5Failed_ = false;
+  size_t workers_ = 0;
+
+  Md5Hash setId_{};
+  std::string critical_;
+  std::string creator_;
+  std::vector<std::string> headers_;
+
+  std::unique_ptr<WorkCrew> crew_;  // last, so it stops before what it uses goes
+};
