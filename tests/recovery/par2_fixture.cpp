@@ -28,6 +28,17 @@ std::vector<ListedPacket> ListPackets(const std::string& path) {
   return packets;
 }
 
+std::string ShellOutput(const std::string& command) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return {};
+  std::string text;
+  char buffer[4096];
+  size_t got = 0;
+  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
+  pclose(pipe);
+  return text;
+}
+
 int RunPar2(const std::string& folder, const std::string& arguments) {
   const int status =
       RunShell("cd " + ShellQuoted(folder) + " && par2 " + arguments + " -q -q >/dev/null 2>&1");

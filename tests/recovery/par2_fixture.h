@@ -18,6 +18,9 @@ struct ListedPacket {
 // The packets of a file, in their order.
 std::vector<ListedPacket> ListPackets(const std::string& path);
 
+// What a shell command prints on its standard output.
+std::string ShellOutput(const std::string& command);
+
 // Runs par2 with these arguments in folder, quietly; its exit code.
 int RunPar2(const std::string& folder, const std::string& arguments);
 
