@@ -176,7 +176,7 @@ void ScanFile(const std::string& path, Par2Scan& scan, Collector& collector) {
   std::vector<unsigned char> chunk(kScanChunk + kPacketMagic.size());
   int64_t at = 0;
   bool readFailed = false;
-  while (at + static_cast<int64_t>(kPacketHeaderSize) <= fileSize && !readFailed) {
+  while (at + static_cast<int64_t>(kPacketMagic.size()) <= fileSize && !readFailed) {
     // Finds the next magic at or after at.
     const auto window =
         static_cast<size_t>(std::min<int64_t>(fileSize - at, static_cast<int64_t>(chunk.size())));
@@ -192,7 +192,10 @@ void ScanFile(const std::string& path, Par2Scan& scan, Collector& collector) {
     const int64_t start = at + (static_cast<const unsigned char*>(found) - chunk.data());
     at = start + static_cast<int64_t>(kPacketMagic.size());  // past a packet that fails
     unsigned char header[kPacketHeaderSize];
-    if (start + static_cast<int64_t>(kPacketHeaderSize) > fileSize) break;
+    if (start + static_cast<int64_t>(kPacketHeaderSize) > fileSize) {
+      ++scan.damaged;  // a header cut off by the end of the file
+      break;
+    }
     if (!ReadAt(fd, header, kPacketHeaderSize, start)) {
       readFailed = true;
       break;
