@@ -163,7 +163,7 @@ RecoveryEncoder::~RecoveryEncoder() = default;
 
 std::unique_ptr<RecoveryEncoder> RecoveryEncoder::Start(std::vector<RecoveryPiece> pieces,
                                                         const RecoveryLayout& layout,
-                                                        RecoveryError& error) {
+                                                        RecoveryError& error, unsigned gfWorkers) {
   error = RecoveryError::kNone;
   try {
     std::unique_ptr<RecoveryEncoder> encoder(new RecoveryEncoder(std::move(pieces), layout));
@@ -213,8 +213,8 @@ std::unique_ptr<RecoveryEncoder> RecoveryEncoder::Start(std::vector<RecoveryPiec
     encoder->headers_.resize(static_cast<size_t>(layout.recoverySlices));
 
     // MD5 is the slowest of the work, so it has a thread to itself; the GF sums share the rest.
-    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
-    const int64_t gfCount = std::min<int64_t>(cores - 1, layout.recoverySlices);
+    if (gfWorkers == 0) gfWorkers = std::max(2u, std::thread::hardware_concurrency()) - 1;
+    const int64_t gfCount = std::min<int64_t>(gfWorkers, layout.recoverySlices);
     for (int64_t g = 0; g < gfCount; ++g) {
       encoder->gfWorkers_.push_back(
           std::make_unique<GfWorker>(*encoder, layout.recoverySlices * g / gfCount,

@@ -38,10 +38,12 @@ enum class RecoveryError {
 
 class RecoveryEncoder {
  public:
-  // Sets up the recovery slices (all zeros) and starts the workers. Nothing when that fails;
-  // error says why.
+  // Sets up the recovery slices (all zeros) and starts the workers: one for MD5 and gfWorkers
+  // (0: one fewer than the cores, at least one) that share the exponents. Nothing when that
+  // fails; error says why.
   static std::unique_ptr<RecoveryEncoder> Start(std::vector<RecoveryPiece> pieces,
-                                                const RecoveryLayout& layout, RecoveryError& error);
+                                                const RecoveryLayout& layout, RecoveryError& error,
+                                                unsigned gfWorkers = 0);
   ~RecoveryEncoder();
   RecoveryEncoder(const RecoveryEncoder&) = delete;
   RecoveryEncoder& operator=(const RecoveryEncoder&) = delete;

@@ -82,7 +82,8 @@ class HostileFiles : public RecoverySetTest, public testing::WithParamInterface<
  protected:
   // Every file and folder of the test's folder but the pieces' own, with sizes and times.
   std::string Outside() const {
-    return ShellOutput("cd " + Dir() + " && find . -path ./pieces -prune -o -printf '%p %s %T@\\n' | sort");
+    return ShellOutput("cd " + Dir() +
+                       " && find . -path ./pieces -prune -o -printf '%p %s %T@\\n' | sort");
   }
 };
 
@@ -133,13 +134,12 @@ const HostileRow kHostileRows[] = {
     {"RecoveryFileCutInsideItsSlice",
      [](const auto& files) { ASSERT_EQ(::truncate(files[1].c_str(), 2000), 0); }, true,
      RebuildError::kNotEnough, true},
-    {"LengthNotAMultipleOf4",
-     [](const auto& files) { PokeU64(files[0], 8, 64 + 12 + 3 * 16 + 1); }, true,
-     RebuildError::kNone, true},
+    {"LengthNotAMultipleOf4", [](const auto& files) { PokeU64(files[0], 8, 64 + 12 + 3 * 16 + 1); },
+     true, RebuildError::kNone, true},
     {"LengthBelowAHeader", [](const auto& files) { PokeU64(files[1], 8, 8); }, true,
      RebuildError::kNotEnough, true},
-    {"FourGiBLengthClaim", [](const auto& files) { PokeU64(files[1], 8, uint64_t{4} << 30); },
-     true, RebuildError::kNotEnough, true},
+    {"FourGiBLengthClaim", [](const auto& files) { PokeU64(files[1], 8, uint64_t{4} << 30); }, true,
+     RebuildError::kNotEnough, true},
     {"PacketHashWrong",
      [](const auto& files) {
        std::fstream file(files[1], std::ios::in | std::ios::out | std::ios::binary);
@@ -147,8 +147,7 @@ const HostileRow kHostileRows[] = {
        file.put('\x5a');
      },
      true, RebuildError::kNotEnough, true},
-    {"FileNamedIntoTheParentFolder", NamePieceTwo("../x"), true, RebuildError::kIncomplete,
-     false},
+    {"FileNamedIntoTheParentFolder", NamePieceTwo("../x"), true, RebuildError::kIncomplete, false},
     {"FileNamedIntoASubfolder", NamePieceTwo("sub/x"), true, RebuildError::kIncomplete, false},
     {"FileDescriptionClaimsFourGiB",
      [](const auto& files) {

@@ -49,10 +49,15 @@ TEST_P(Par2Agreement, PacketsEqualThoseOfPar2Create) {
   const std::string folder = Path("pieces");
   const std::vector<std::string> names = MakePieces(folder, "big.iso", row.sizes);
   const RecoveryLayout layout = PlanRecovery(row.sizes, 1, row.largestSlice).layout;
+  // par2 passes over empty files, and so does Slivver.
+  const auto files = static_cast<size_t>(
+      std::count_if(row.sizes.begin(), row.sizes.end(), [](int64_t size) { return size > 0; }));
   for (int64_t r = 1; r <= 3; ++r) {
     SCOPED_TRACE("R = " + std::to_string(r));
     std::vector<std::string> written;
-    ASSERT_EQ(MakeRecoverySet(folder, "big.iso", row.sizes, r, row.largestSlice, 7777, written),
+    // R workers share the exponents, so every way of sharing them is compared too.
+    ASSERT_EQ(MakeRecoverySet(folder, "big.iso", row.sizes, r, row.largestSlice, 7777, written,
+                              static_cast<unsigned>(r)),
               RecoveryError::kNone);
     const int64_t slices = r * layout.slicesPerPiece;
     ASSERT_EQ(written.size(), static_cast<size_t>(slices + 1));
@@ -78,13 +83,13 @@ TEST_P(Par2Agreement, PacketsEqualThoseOfPar2Create) {
     const PacketSet ours = PacketsOf(written, ourId);
     const PacketSet theirs = PacketsOf(referenceFiles, theirId);
     EXPECT_EQ(ourId, theirId);
-    EXPECT_EQ(ours.size(), 1 + 2 * names.size() + static_cast<size_t>(slices));
+    EXPECT_EQ(ours.size(), 1 + 2 * files + static_cast<size_t>(slices));
     EXPECT_TRUE(ours == theirs);
 
     // Each file holds one full set of the critical packets and ends with a Creator naming us.
     for (size_t i = 0; i < written.size(); ++i) {
       const std::vector<ListedPacket> packets = ListPackets(written[i]);
-      ASSERT_EQ(packets.size(), 2 + 2 * names.size() + (i > 0 ? 1 : 0)) << written[i];
+      ASSERT_EQ(packets.size(), 2 + 2 * files + (i > 0 ? 1 : 0)) << written[i];
       EXPECT_EQ(packets.back().type, TypeOf(PacketKind::kCreator));
       EXPECT_EQ(packets.back().body.find("Created by Slivver"), 0u);
       if (i > 0) {
@@ -102,6 +107,7 @@ const AgreementRow kAgreementRows[] = {
     {"AcrossTheFirst16KiB", {16384, 16385, 1}},
     {"MillionBytes", {1000001, 1000001, 333333}},
     {"SeveralSlicesPerPiece", {10000, 10000, 3001}, 4096},
+    {"EmptyPieceLeftOut", {5000, 0, 3000}},
     {"TwelvePieces", {2500, 2500, 2500, 2500, 2500, 2500, 2500, 2500, 2500, 2500, 2500, 999}},
 };
 
@@ -113,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, Par2Agreement, testing::ValuesIn(kAgreementRows),
 // The constants follow the Main packet's order of File IDs, not the order of the pieces: in
 // this row the two differ, so agreement above proves the sort and the constants.
 TEST_F(RecoverySetTest, MainPacketOrderDiffersFromPieceOrderInTheTwelvePieceRow) {
-  const std::vector<int64_t> sizes = kAgreementRows[5].sizes;
+  const std::vector<int64_t> sizes = kAgreementRows[6].sizes;
   const std::vector<std::string> names = MakePieces(Path("pieces"), "big.iso", sizes);
   std::vector<std::string> written;
   ASSERT_EQ(MakeRecoverySet(Path("pieces"), "big.iso", sizes, 1, kLargestSlice, 65536, written),

@@ -68,8 +68,8 @@ std::vector<std::string> RecoverySetTest::MakePieces(const std::string& folder,
 RecoveryError RecoverySetTest::MakeRecoverySet(const std::string& folder, const std::string& base,
                                                const std::vector<int64_t>& sizes,
                                                int64_t recoveryPieces, int64_t largestSlice,
-                                               size_t blockSize,
-                                               std::vector<std::string>& written) {
+                                               size_t blockSize, std::vector<std::string>& written,
+                                               unsigned gfWorkers) {
   const LayoutPlan plan = PlanRecovery(sizes, recoveryPieces, largestSlice);
   EXPECT_EQ(plan.error, LayoutError::kNone);
   std::vector<PlannedPiece> planned;
@@ -82,7 +82,7 @@ RecoveryError RecoverySetTest::MakeRecoverySet(const std::string& folder, const 
   RecoveryError error = ReadFirstBlocks(bigFile_, planned, pieces);
   if (error != RecoveryError::kNone) return error;
   const std::unique_ptr<RecoveryEncoder> encoder =
-      RecoveryEncoder::Start(std::move(pieces), plan.layout, error);
+      RecoveryEncoder::Start(std::move(pieces), plan.layout, error, gfWorkers);
   if (!encoder) return error;
   // Two buffers in turn, as a transfer hands blocks over while it reads the next.
   const std::string bytes = ReadWholeFile(bigFile_);
