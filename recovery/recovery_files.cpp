@@ -1,9 +1,11 @@
 #include "recovery/recovery_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 
@@ -59,7 +61,50 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// "<digits>+<digits>" or "<digits>-<digits>".
+bool IsVolumeRange(std::string_view text) {
+  const size_t sign = text.find_first_of("+-");
+  if (sign == 0 || sign == std::string_view::npos || sign + 1 == text.size()) return false;
+  const auto digits = [](std::string_view part) {
+    return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  return digits(text.substr(0, sign)) && digits(text.substr(sign + 1));
+}
+
 }  // namespace
+
+std::vector<std::string> RecoveryFilesOf(std::string_view base, std::string_view ending) {
+  const std::string stem = std::string(base) + std::string(ending);
+  const size_t slash = stem.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : stem.substr(0, slash + 1);
+  const std::string prefix = slash == std::string::npos ? stem : stem.substr(slash + 1);
+  std::vector<std::string> paths;
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return paths;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (!name.starts_with(prefix) || !name.ends_with(".par2")) continue;
+    const std::string_view middle = name.substr(prefix.size(), name.size() - prefix.size() - 5);
+    if (!middle.empty() && !(middle.starts_with(".vol") && IsVolumeRange(middle.substr(4)))) {
+      continue;
+    }
+    const std::string path =
+        slash == std::string::npos ? std::string(name) : folder + std::string(name);
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) paths.push_back(path);
+  }
+  ::closedir(listing);
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+int RemoveRecoveryFiles(std::string_view base, std::string_view ending) {
+  int error = 0;
+  for (const std::string& path : RecoveryFilesOf(base, ending)) {
+    if (::unlink(path.c_str()) != 0 && error == 0) error = errno;
+  }
+  return error;
+}
 
 int WriteRecoveryFiles(const RecoveryEncoder& encoder, std::string_view base,
                        std::string_view ending, const std::string& bigFilePath,
@@ -109,6 +154,15 @@ int WriteRecoveryFiles(const RecoveryEncoder& encoder, std::string_view base,
   if (error != 0) {
     for (const std::string& temporary : temporaries) ::unlink(temporary.c_str());
     return error;
+  }
+  try {
+    for (const std::string& stale : RecoveryFilesOf(base, ending)) {
+      if (std::find(written.begin(), written.end(), stale) == written.end()) {
+        ::unlink(stale.c_str());
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    // The new set is whole; a stale file left over is only clutter, which par2 passes over.
   }
   // The renames should outlive a crash too.
   const int folder = ::open(FolderOf(paths.front()).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

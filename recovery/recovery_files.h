@@ -12,8 +12,18 @@
 // Every file is written whole under a temporary name, flushed, and renamed over its own name
 // only when all of them are written; on failure the temporary files go and whatever was under
 // the names stays. A name that leads to the big file (same device and inode) or to something
-// other than a plain file is refused untouched. Returns 0 or the system's error number (EEXIST
-// for the big file, EINVAL for no plain file); written gets the paths in the order written.
+// other than a plain file is refused untouched. Once all are in place, the recovery files of an
+// earlier split under the same names that this one did not write are deleted (they belong to
+// pieces that are no more). Returns 0 or the system's error number (EEXIST for the big file,
+// EINVAL for no plain file); written gets the paths in the order written.
 int WriteRecoveryFiles(const RecoveryEncoder& encoder, std::string_view base,
                        std::string_view ending, const std::string& bigFilePath,
                        std::vector<std::string>& written);
+
+// The plain files beside the pieces that a split of this base and ending writes as recovery
+// files: base + ending + ".par2" and base + ending + ".vol<digits>+<digits>.par2" (or with '-'
+// between the numbers, as other programs name theirs), sorted.
+std::vector<std::string> RecoveryFilesOf(std::string_view base, std::string_view ending);
+// Deletes them, for a split that writes none: they would judge pieces they were not made for.
+// Returns 0 or the first system error.
+int RemoveRecoveryFiles(std::string_view base, std::string_view ending);

@@ -3,6 +3,7 @@
 #include <bit>
 #include <climits>
 #include <cstring>
+#include <mutex>
 
 #include "recovery/galois16.h"
 
@@ -20,7 +21,12 @@ namespace {
 // One per thread keeps its scratch memory out of reach of the others.
 class Field {
  public:
-  Field() { ready_ = gf_init_easy(&field_, 16) != 0; }
+  Field() {
+    // Its first call finds out what the processor offers and notes it in globals of its own.
+    static std::mutex starting;
+    const std::lock_guard lock(starting);
+    ready_ = gf_init_easy(&field_, 16) != 0;
+  }
   ~Field() {
     if (ready_) gf_free(&field_, 1);
   }

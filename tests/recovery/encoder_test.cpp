@@ -171,3 +171,35 @@ TEST_F(EncoderTest, WriterRefusesTheBigFileAndFoldersAndKeepsWhatWasThere) {
 }
 
 }  // namespace
+
+namespace {
+
+// Files of an earlier split under the same names go when a new set is written (R = 3, then
+// R = 1) or when the caller removes them; others' files and other series' stay.
+TEST_F(EncoderTest, StaleRecoveryFilesOfTheSameNameGo) {
+  const std::vector<int64_t> sizes = {3000, 3000};
+  const std::string folder = Path("pieces");
+  MakePieces(folder, "b", sizes);
+  std::vector<std::string> written;
+  ASSERT_EQ(MakeRecoverySet(folder, "b", sizes, 3, kLargestSlice, 1000, written),
+            RecoveryError::kNone);
+  for (const char* name : {"b.Slivved_.vol7-9.par2", "b.Slivved_.notes.par2", "c.Slivved_.par2",
+                           "b.Slivved_.vol1+1.par2.txt"}) {
+    WriteFile("pieces/" + std::string(name), "x");
+  }
+  ASSERT_EQ(::mkdir((folder + "/b.Slivved_.vol5+1.par2").c_str(), 0755), 0);
+  EXPECT_EQ(RecoveryFilesOf(folder + "/b", kEnding),
+            (std::vector<std::string>{
+                folder + "/b.Slivved_.par2", folder + "/b.Slivved_.vol0+1.par2",
+                folder + "/b.Slivved_.vol1+1.par2", folder + "/b.Slivved_.vol2+1.par2",
+                folder + "/b.Slivved_.vol7-9.par2"}));
+  ASSERT_EQ(MakeRecoverySet(folder, "b", sizes, 1, kLargestSlice, 1000, written),
+            RecoveryError::kNone);
+  EXPECT_EQ(RecoveryFilesOf(folder + "/b", kEnding), written);
+  EXPECT_EQ(RemoveRecoveryFiles(folder + "/b", kEnding), 0);
+  EXPECT_EQ(ShellOutput("cd " + folder + " && ls"),
+            "b.Slivved_.notes.par2\nb.Slivved_.vol1+1.par2.txt\nb.Slivved_.vol5+1.par2\n"
+            "b.Slivved_1\nb.Slivved_2\nc.Slivved_.par2\n");
+}
+
+}  // namespace
