@@ -10,23 +10,12 @@
 #include <cstring>
 #include <new>
 
+#include "recovery/file_io.h"
 #include "recovery/galois16.h"
 
 namespace {
 
 constexpr size_t kScanChunk = size_t{1} << 20;
-
-bool ReadAt(int fd, void* buffer, size_t size, int64_t offset) {
-  auto* bytes = static_cast<unsigned char*>(buffer);
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t got = ::pread(fd, bytes + done, size - done, static_cast<off_t>(offset + done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    done += static_cast<size_t>(got);
-  }
-  return true;
-}
 
 Md5Hash HashAt(const unsigned char* bytes) {
   Md5Hash hash;
@@ -164,10 +153,9 @@ bool HashRange(int fd, int64_t from, int64_t to, Md5Hash& hash) {
 }
 
 void ScanFile(const std::string& path, Par2Scan& scan, Collector& collector) {
-  // Non-blocking, so a FIFO under a .par2 name is refused rather than waited on.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = OpenPlainFile(path.c_str());
   struct stat info {};
-  if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (fd < 0 || ::fstat(fd, &info) != 0) {
     if (fd >= 0) ::close(fd);
     scan.unreadable.push_back(path);
     return;

@@ -14,6 +14,7 @@
 #include <new>
 
 #include "recovery/decode_matrix.h"
+#include "recovery/file_io.h"
 #include "recovery/galois16.h"
 #include "recovery/region.h"
 
@@ -31,40 +32,6 @@ struct Fd {
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
 };
-
-// Reads up to size bytes at offset; the count read (short at the end of the file), -1 on error.
-int64_t ReadUpTo(int fd, unsigned char* buffer, size_t size, int64_t offset) {
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t got = ::pread(fd, buffer + done, size - done, static_cast<off_t>(offset + done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return -1;
-    if (got == 0) break;
-    done += static_cast<size_t>(got);
-  }
-  return static_cast<int64_t>(done);
-}
-
-int WriteAt(int fd, const unsigned char* data, size_t size, int64_t offset) {
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t wrote = ::pwrite(fd, data + done, size - done, static_cast<off_t>(offset + done));
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return wrote < 0 ? errno : ENOSPC;
-    done += static_cast<size_t>(wrote);
-  }
-  return 0;
-}
-
-int OpenPlainFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  struct stat info {};
-  if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
 
 std::string Join(const std::string& folder, const std::string& name) {
   return folder.ends_with('/') ? folder + name : folder + "/" + name;
@@ -106,7 +73,7 @@ SetAssessment AssessSet(const Par2Set& set, const std::string& folder) {
     AssessedFile file;
     file.name = entry.name;
     file.goodSlices.assign(entry.slices.size(), false);
-    const Fd fd(OpenPlainFile(Join(folder, entry.name)));
+    const Fd fd(OpenPlainFile(Join(folder, entry.name).c_str()));
     struct stat info {};
     if (fd.fd < 0 || ::fstat(fd.fd, &info) != 0) {
       file.state = FileState::kMissing;
@@ -207,7 +174,8 @@ class Rebuilder {
     for (size_t f = 0; f < assessment_.files.size(); ++f) {
       const AssessedFile& file = assessment_.files[f];
       inputs_.push_back(std::make_unique<Fd>(
-          file.state == FileState::kMissing ? -1 : OpenPlainFile(Join(folder_, file.name))));
+          file.state == FileState::kMissing ? -1
+                                            : OpenPlainFile(Join(folder_, file.name).c_str())));
       outputs_.push_back(std::make_unique<Fd>());
       if (file.state == FileState::kGood) continue;
       if (file.state == FileState::kDamaged && inputs_.back()->fd < 0) {
@@ -226,7 +194,7 @@ class Rebuilder {
     for (const uint32_t exponent : matrix_.exponents) {
       const std::string& path = set_.recovery.at(exponent).path;
       if (recoveryFds_.count(path) == 0) {
-        recoveryFds_[path] = std::make_unique<Fd>(OpenPlainFile(path));
+        recoveryFds_[path] = std::make_unique<Fd>(OpenPlainFile(path.c_str()));
         if (recoveryFds_[path]->fd < 0) return Fail(RebuildError::kUnreadable);
       }
     }

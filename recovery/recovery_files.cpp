@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <new>
 
+#include "recovery/file_io.h"
 #include "recovery/par2_packets.h"
 
 namespace {
@@ -18,24 +19,14 @@ struct Span {
   size_t size;
 };
 
-int WriteAll(int fd, const Span& span) {
-  const char* bytes = static_cast<const char*>(span.data);
-  size_t done = 0;
-  while (done < span.size) {
-    const ssize_t wrote = ::write(fd, bytes + done, span.size - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return wrote < 0 ? errno : ENOSPC;
-    done += static_cast<size_t>(wrote);
-  }
-  return 0;
-}
-
 int WriteNewFile(const std::string& path, const std::vector<Span>& spans) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return errno;
   int error = 0;
+  int64_t offset = 0;
   for (const Span& span : spans) {
-    if (error == 0) error = WriteAll(fd, span);
+    if (error == 0) error = WriteAt(fd, span.data, span.size, offset);
+    offset += static_cast<int64_t>(span.size);
   }
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;

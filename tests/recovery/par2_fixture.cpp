@@ -39,6 +39,14 @@ std::string ShellOutput(const std::string& command) {
   return text;
 }
 
+void FlipByte(const std::string& path, int64_t offset) {
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekg(offset);
+  const char c = static_cast<char>(file.get());
+  file.seekp(offset);
+  file.put(static_cast<char>(~c));
+}
+
 int RunPar2(const std::string& folder, const std::string& arguments) {
   const int status =
       RunShell("cd " + ShellQuoted(folder) + " && par2 " + arguments + " -q -q >/dev/null 2>&1");

@@ -21,6 +21,9 @@ std::vector<ListedPacket> ListPackets(const std::string& path);
 // What a shell command prints on its standard output.
 std::string ShellOutput(const std::string& command);
 
+// Inverts the byte at offset of a file.
+void FlipByte(const std::string& path, int64_t offset);
+
 // Runs par2 with these arguments in folder, quietly; its exit code.
 int RunPar2(const std::string& folder, const std::string& arguments);
 

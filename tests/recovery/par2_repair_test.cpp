@@ -28,14 +28,6 @@ void PrintTo(const DamageRow& row, std::ostream* out) {
 
 constexpr int64_t kR = 2;
 
-void FlipByte(const std::string& path, int64_t offset) {
-  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-  file.seekg(offset);
-  const char c = static_cast<char>(file.get());
-  file.seekp(offset);
-  file.put(static_cast<char>(~c));
-}
-
 class Par2Repairs : public RecoverySetTest, public testing::WithParamInterface<DamageRow> {};
 
 TEST_P(Par2Repairs, VerifyAndRepairGiveTheExpectedExitCodes) {

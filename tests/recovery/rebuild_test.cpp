@@ -18,14 +18,6 @@
 
 namespace {
 
-void FlipByte(const std::string& path, int64_t offset) {
-  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-  file.seekg(offset);
-  const char c = static_cast<char>(file.get());
-  file.seekp(offset);
-  file.put(static_cast<char>(~c));
-}
-
 class RebuildTest : public RecoverySetTest {
  protected:
   // Copies the pieces aside, to compare with after the rebuild.
