@@ -24,8 +24,13 @@ Md5Hash HashAt(const unsigned char* bytes) {
 }
 
 bool NameRefused(const std::string& name) {
-  return name.empty() || name == "." || name.find('/') != std::string::npos ||
-         name.find("..") != std::string::npos || name.find('\0') != std::string::npos;
+  if (name.empty() || name == "." || name.find('/') != std::string::npos ||
+      name.find("..") != std::string::npos || name.find('\0') != std::string::npos) {
+    return true;
+  }
+  // A set that claims to protect recovery files would have a rebuild move them aside.
+  const std::string suffix = name.size() < 5 ? std::string() : name.substr(name.size() - 5);
+  return suffix == ".par2" || suffix == ".PAR2";
 }
 
 // The sets found so far, and the packets that came before their Main packet.
@@ -99,6 +104,10 @@ class Collector {
     set.setId = setId;
     set.sliceSize = sliceSize;
     for (uint32_t i = 0; i < count; ++i) set.fileIds.push_back(HashAt(bytes + 12 + 16 * i));
+    // A file listed twice would be rebuilt twice over itself.
+    std::vector<Md5Hash> sorted = set.fileIds;
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return false;
     mains_[setId] = std::move(set);
     return true;
   }
@@ -239,6 +248,7 @@ void ScanFile(const std::string& path, Par2Scan& scan, Collector& collector) {
 }  // namespace
 
 bool Par2Set::Complete() const {
+  if (sliceSize > kLargestReadSlice) return false;
   uint64_t total = 0;
   for (const Md5Hash& id : fileIds) {
     const auto file = files.find(id);

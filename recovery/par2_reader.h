@@ -12,6 +12,10 @@
 #include "recovery/md5.h"
 #include "recovery/par2_packets.h"
 
+// The largest slice size read: PAR 2.0 programs write none above it, and each check of a short
+// slice hashes zeros up to it.
+inline constexpr uint64_t kLargestReadSlice = uint64_t{4} << 30;
+
 struct Par2FileEntry {
   Md5Hash md5{};
   Md5Hash first16k{};
@@ -35,8 +39,8 @@ struct Par2Set {
   std::map<uint32_t, Par2RecoveryEntry> recovery;  // by exponent
 
   // Every file of the Main packet is described, with an acceptable name, and has slice
-  // checksums, and the files hold no more slices than PAR 2.0 allows (a length that claims
-  // more is a lie).
+  // checksums, the files hold no more slices than PAR 2.0 allows (a length that claims more is
+  // a lie), and the slice size is at most kLargestReadSlice.
   bool Complete() const;
   // The entry of a file of the recovery set by its bare name; nullptr when none.
   const Par2FileEntry* FileNamed(const std::string& name) const;

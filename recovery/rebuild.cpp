@@ -21,6 +21,7 @@
 namespace {
 
 constexpr size_t kWindow = size_t{1} << 20;
+constexpr size_t kSolveMemory = size_t{256} << 20;
 
 struct Fd {
   int fd = -1;
@@ -215,8 +216,11 @@ class Rebuilder {
     const size_t m = missing_.size();
     if (m == 0) return true;
     const auto sliceSize = static_cast<int64_t>(set_.sliceSize);
-    const size_t window = std::min(
-        kWindow, (set_.sliceSize + kRegionAlignment - 1) / kRegionAlignment * kRegionAlignment);
+    // m sums and two slices' windows stay within kSolveMemory.
+    const size_t share = std::max<size_t>(kSolveMemory / (m + 2) / kRegionAlignment, 1);
+    const size_t window =
+        std::min({kWindow, share * kRegionAlignment,
+                  (set_.sliceSize + kRegionAlignment - 1) / kRegionAlignment * kRegionAlignment});
     std::vector<std::unique_ptr<AlignedBuffer>> sums;
     for (size_t r = 0; r < m; ++r) sums.push_back(std::make_unique<AlignedBuffer>(window));
     AlignedBuffer input(window);

@@ -65,6 +65,25 @@ std::function<void(const std::vector<std::string>&)> NamePieceTwo(const std::str
   };
 }
 
+// Changes the Main packet's body and gives every packet the set ID that follows from it.
+std::function<void(const std::vector<std::string>&)> ChangeMain(
+    const std::function<void(std::string&)>& change) {
+  return [change](const std::vector<std::string>& files) {
+    std::string body;
+    for (const ListedPacket& packet : ListPackets(files[0])) {
+      if (IsType(packet, PacketKind::kMain)) body = packet.body;
+    }
+    change(body);
+    const Md5Hash id = Md5Of(body);
+    for (const std::string& path : files) {
+      Rewrite(path, [&](ListedPacket& packet) {
+        packet.setId.assign(reinterpret_cast<const char*>(id.data()), id.size());
+        if (IsType(packet, PacketKind::kMain)) packet.body = body;
+      });
+    }
+  };
+}
+
 struct HostileRow {
   const char* name;
   // Damages the set's files: [0] the index, [1] the only recovery file.
@@ -149,6 +168,17 @@ const HostileRow kHostileRows[] = {
      true, RebuildError::kNotEnough, true},
     {"FileNamedIntoTheParentFolder", NamePieceTwo("../x"), true, RebuildError::kIncomplete, false},
     {"FileNamedIntoASubfolder", NamePieceTwo("sub/x"), true, RebuildError::kIncomplete, false},
+    {"FileNamedAsTheIndex", NamePieceTwo("big.iso.Slivved_.par2"), true, RebuildError::kIncomplete,
+     false},
+    {"FileListedTwiceInTheMainPacket",
+     ChangeMain([](std::string& body) { body.replace(12 + 16, 16, body.substr(12, 16)); }), false,
+     RebuildError::kNone, true},
+    {"SliceSizeOfAnExabyte", ChangeMain([](std::string& body) {
+       std::string size;
+       AppendU64(size, uint64_t{1} << 60);
+       body.replace(0, 8, size);
+     }),
+     true, RebuildError::kIncomplete, false},
     {"FileDescriptionClaimsFourGiB",
      [](const auto& files) {
        for (const std::string& path : files) {
