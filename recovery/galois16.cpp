@@ -1,12 +1,14 @@
 #include "recovery/galois16.h"
 
 #include <array>
+#include <cstddef>
 
 namespace gf16 {
 namespace {
 
 struct Tables {
-  std::array<uint16_t, 2 * kGroupOrder> exp{};  // doubled, so a sum of two logs needs no modulo
+  std::array<uint16_t, std::size_t{2} * kGroupOrder>
+      exp{};  // doubled, so a sum of two logs needs no modulo
   std::array<uint16_t, 65536> log{};
   std::array<uint16_t, kMaxInputSlices> sliceLogs{};
 

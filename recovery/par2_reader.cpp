@@ -103,7 +103,7 @@ class Collector {
     Par2Set set;
     set.setId = setId;
     set.sliceSize = sliceSize;
-    for (uint32_t i = 0; i < count; ++i) set.fileIds.push_back(HashAt(bytes + 12 + 16 * i));
+    for (uint32_t i = 0; i < count; ++i) set.fileIds.push_back(HashAt(bytes + 12 + size_t{16} * i));
     // A file listed twice would be rebuilt twice over itself.
     std::vector<Md5Hash> sorted = set.fileIds;
     std::sort(sorted.begin(), sorted.end());

@@ -87,7 +87,8 @@ SetAssessment AssessSet(const Par2Set& set, const std::string& folder) {
         uLong crc = 0;
         bool whole = true;
         for (int64_t at = 0; at < expected && whole;) {
-          const auto now = static_cast<size_t>(std::min<int64_t>(expected - at, buffer.size()));
+          const auto now = static_cast<size_t>(
+              std::min<int64_t>(expected - at, static_cast<int64_t>(buffer.size())));
           whole = ReadUpTo(fd.fd, buffer.data(), now, start + at) == static_cast<int64_t>(now);
           md5.Update(buffer.data(), now);
           crc = crc32_z(crc, buffer.data(), now);
@@ -96,7 +97,8 @@ SetAssessment AssessSet(const Par2Set& set, const std::string& folder) {
         if (!whole) continue;
         // The last slice counts as filled up with zeros.
         for (int64_t pad = sliceSize - expected; pad > 0;) {
-          const auto now = static_cast<size_t>(std::min<int64_t>(pad, buffer.size()));
+          const auto now =
+              static_cast<size_t>(std::min<int64_t>(pad, static_cast<int64_t>(buffer.size())));
           std::memset(buffer.data(), 0, now);
           md5.Update(buffer.data(), now);
           crc = crc32_z(crc, buffer.data(), now);
@@ -226,7 +228,8 @@ class Rebuilder {
     AlignedBuffer input(window);
     AlignedBuffer output(window);
     for (int64_t from = 0; from < sliceSize; from += static_cast<int64_t>(window)) {
-      const auto size = static_cast<size_t>(std::min<int64_t>(window, sliceSize - from));
+      const auto size =
+          static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(window), sliceSize - from));
       const size_t rounded = (size + kRegionAlignment - 1) / kRegionAlignment * kRegionAlignment;
       // The recovery data less what the slices at hand add leaves the missing slices' sum.
       for (size_t r = 0; r < m; ++r) {
@@ -274,7 +277,8 @@ class Rebuilder {
       if (outputs_[ref.file]->fd < 0) continue;
       const int64_t count = SliceBytes(ref, 0, sliceSize);
       for (int64_t at = 0; at < count;) {
-        const auto now = static_cast<size_t>(std::min<int64_t>(count - at, buffer.size()));
+        const auto now =
+            static_cast<size_t>(std::min<int64_t>(count - at, static_cast<int64_t>(buffer.size())));
         const int64_t offset = ref.slice * sliceSize + at;
         if (ReadUpTo(inputs_[ref.file]->fd, buffer.data(), now, offset) !=
             static_cast<int64_t>(now)) {

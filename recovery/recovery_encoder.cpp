@@ -84,7 +84,8 @@ class RecoveryEncoder::GfWorker {
       while (size > 0) {
         const int64_t slice = offset / sliceSize;
         const int64_t within = offset % sliceSize;
-        const size_t take = static_cast<size_t>(std::min<int64_t>(size, sliceSize - within));
+        const size_t take =
+            static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(size), sliceSize - within));
         if (crc_) {
           crcValue_ = static_cast<uint32_t>(crc32_z(crcValue_, data, take));
           if (within + static_cast<int64_t>(take) == sliceSize) {
@@ -253,7 +254,8 @@ void RecoveryEncoder::HashTask() {
   if (job_ == Job::kData) {
     fileMd5_.Update(data_, size_);
     if (offset_ < kFirstBlock) {
-      firstMd5_.Update(data_, static_cast<size_t>(std::min<int64_t>(size_, kFirstBlock - offset_)));
+      firstMd5_.Update(data_, static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(size_),
+                                                                    kFirstBlock - offset_)));
     }
     // A piece of one slice takes its slice hash from its own at the end; only longer ones need
     // a second hash of every byte.
@@ -263,7 +265,8 @@ void RecoveryEncoder::HashTask() {
       int64_t offset = offset_;
       while (size > 0) {
         const int64_t within = offset % sliceSize;
-        const size_t take = static_cast<size_t>(std::min<int64_t>(size, sliceSize - within));
+        const size_t take =
+            static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(size), sliceSize - within));
         sliceMd5_.Update(data, take);
         if (within + static_cast<int64_t>(take) == sliceSize) {
           member.checksums[offset / sliceSize].md5 = sliceMd5_.Finish();
@@ -384,6 +387,7 @@ RecoveryError RecoveryEncoder::Finish() {
     std::sort(sorted.begin(), sorted.end(),
               [](const Member* a, const Member* b) { return a->firstSlice < b->firstSlice; });
     std::vector<Md5Hash> ids;
+    ids.reserve(sorted.size());
     for (const Member* member : sorted) ids.push_back(member->fileId);
     const std::string main = MainBody(static_cast<uint64_t>(layout_.sliceSize), ids);
     setId_ = Md5Of(main);

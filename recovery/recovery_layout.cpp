@@ -40,7 +40,7 @@ LayoutPlan PlanRecovery(const std::vector<int64_t>& pieceSizes, int64_t recovery
       return plan;
     }
   }
-  if (recoveryPieces > kMaxRecoverySlices / layout.slicesPerPiece) {
+  if (layout.slicesPerPiece < 1 || recoveryPieces > kMaxRecoverySlices / layout.slicesPerPiece) {
     plan.error = LayoutError::kTooManyRecoverySlices;
     return plan;
   }

@@ -50,7 +50,7 @@ TEST(Galois16, ArithmeticAgreesWithItself) {
 // The vector kernel (aligned alike) and the table path (aligned differently) both compute
 // target ^= c * source word by word, at odd sizes too.
 TEST(Galois16, RegionMultiplyAddMatchesSingleValues) {
-  constexpr size_t kSize = 5000;
+  constexpr size_t kSize = 5056;  // aligned_alloc takes multiples of the alignment only
   auto* source = static_cast<unsigned char*>(std::aligned_alloc(64, kSize + 64));
   auto* target = static_cast<unsigned char*>(std::aligned_alloc(64, kSize + 64));
   std::mt19937 random(3);
