@@ -60,8 +60,9 @@ RebuildResult RebuildFiles(const Par2Set& set, const std::string& folder,
                            const SetAssessment& assessment, const std::string& workFolder);
 
 // Moves each damaged file aside as <name>.damaged (or .damaged.2 ... when taken) and renames
-// the rebuilt one into place. Returns 0 or the first system error; files placed before it stay
-// placed.
+// the rebuilt one into place, so the work folder must have been the pieces' own (on read-only
+// media, join from the temporary files instead). Returns 0 or the first system error; files
+// placed before it stay placed.
 int PlaceRebuiltFiles(const std::vector<RebuiltFile>& files);
 // Deletes the temporary files.
 void DiscardRebuiltFiles(const std::vector<RebuiltFile>& files);

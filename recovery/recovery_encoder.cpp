@@ -413,5 +413,6 @@ RecoveryError RecoveryEncoder::Finish() {
   for (const std::string& header : headers_) {
     if (header.empty()) return error_ = RecoveryError::kNoMemory;
   }
+  finished_ = true;
   return RecoveryError::kNone;
 }

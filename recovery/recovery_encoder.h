@@ -61,7 +61,8 @@ class RecoveryEncoder {
   // step failed (its error is returned again).
   RecoveryError Finish();
 
-  // Valid after a Finish that returned kNone.
+  // True after a Finish that returned kNone; what follows is valid only then.
+  bool Finished() const { return finished_; }
   const Md5Hash& SetId() const { return setId_; }
   // Main, then File Description and Input File Slice Checksum packets, by File ID.
   const std::string& CriticalPackets() const { return critical_; }
@@ -108,6 +109,7 @@ class RecoveryEncoder {
   bool md5Failed_ = false;
   size_t workers_ = 0;
 
+  bool finished_ = false;
   Md5Hash setId_{};
   std::string critical_;
   std::string creator_;

@@ -101,6 +101,7 @@ int WriteRecoveryFiles(const RecoveryEncoder& encoder, std::string_view base,
                        std::string_view ending, const std::string& bigFilePath,
                        std::vector<std::string>& written) {
   written.clear();
+  if (!encoder.Finished()) return EINVAL;
   std::vector<std::string> paths;
   std::vector<std::string> temporaries;
   int error = 0;

@@ -15,7 +15,8 @@
 // other than a plain file is refused untouched. Once all are in place, the recovery files of an
 // earlier split under the same names that this one did not write are deleted (they belong to
 // pieces that are no more). Returns 0 or the system's error number (EEXIST for the big file,
-// EINVAL for no plain file); written gets the paths in the order written.
+// EINVAL for no plain file or an encoder that has not finished); written gets the paths in the
+// order written.
 int WriteRecoveryFiles(const RecoveryEncoder& encoder, std::string_view base,
                        std::string_view ending, const std::string& bigFilePath,
                        std::vector<std::string>& written);

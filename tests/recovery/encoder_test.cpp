@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include "integrity/text_file.h"
 #include "recovery/first_blocks.h"
 #include "recovery/par2_fixture.h"
 #include "recovery/recovery_files.h"
@@ -126,6 +129,10 @@ TEST_F(EncoderTest, RefusesPiecesThatDifferFromThePlan) {
     early->Submit(data, 20000);
     EXPECT_EQ(early->EndPiece(), RecoveryError::kNone);
     EXPECT_EQ(early->Finish(), RecoveryError::kOutOfOrder);
+    // and nothing of it is written
+    std::vector<std::string> written;
+    EXPECT_EQ(WriteRecoveryFiles(*early, Path("b"), kEnding, bigFile_, written), EINVAL);
+    EXPECT_FALSE(NameTaken(Path("b.Slivved_.par2")));
   }
 }
 
