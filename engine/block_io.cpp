@@ -131,7 +131,7 @@ Convert::Step Convert::MoveBlock(int64_t count, Request& request, int64_t& moved
       const bool hashWhileWriting = hash && !request.freeSpace;
       if (hashWhileWriting) SubmitToHashers(got);
       int64_t put = 0;
-      const Step written = WriteBuffer(got, request, put);
+      const Step written = hash ? PutSlice(got, request, put) : WriteBuffer(got, request, put);
       if (!written && hash && !hashWhileWriting) SubmitToHashers(put);
       WaitForHashers();
       if (written) return written;
@@ -151,9 +151,9 @@ Convert::Step Convert::MoveBlock(int64_t count, Request& request, int64_t& moved
   return std::nullopt;
 }
 
-Convert::Step Convert::WriteBuffer(int64_t count, Request& request, int64_t& put) {
+Convert::Step Convert::WriteBuffer(int64_t count, Request& request, int64_t& put, int64_t from) {
   platform::Error error;
-  put = writeHandle_->Write(buffer_.Data(), count, &error);
+  put = writeHandle_->Write(buffer_.Data() + from, count, &error);
   if (put == count) return std::nullopt;
   NoteFailure(WritePath(), error);
   // Free space is only an estimate: the file system keeps blocks of its own, FAT or a file

@@ -83,6 +83,9 @@ class Convert {
   // The copy of the checksum list beside the big file that a split left unwritten, since a
   // list of another series has its name there; empty when none was.
   std::string ManifestCopyKept;
+  // Set by a hashed split or join whose output shares data blocks with its input (btrfs,
+  // XFS): those bytes took no extra space.
+  bool SharedBlocks = false;
 
   // What one Split or Join call asks for.
   struct Request {
@@ -197,9 +200,15 @@ class Convert {
   Step MoveBlock(int64_t count, Request& request, int64_t& moved, bool hash);
   Step MoveScannedBlock(int32_t j, int64_t done, int64_t count, Request& request, int64_t& moved,
                         bool& cutFound);
-  // Writes the first count bytes of the buffer to the target, asking on failure; put is the
-  // count that reached it. In free-space mode a full medium only ends the piece (mediumFull_).
-  Step WriteBuffer(int64_t count, Request& request, int64_t& put);
+  // Writes count bytes of the buffer, from its byte from on, to the target, asking on failure;
+  // put is the count that reached it. In free-space mode a full medium only ends the piece
+  // (mediumFull_).
+  Step WriteBuffer(int64_t count, Request& request, int64_t& put, int64_t from = 0);
+  // Sharing blocks (shared_blocks.cpp). A run shares only where it does not pause for media.
+  void BeginSharing(bool pauses);
+  // Puts the count bytes just read into the buffer on the target as WriteBuffer does; while
+  // hashing, the whole blocks among them are shared with the input where the file system can.
+  Step PutSlice(int64_t count, Request& request, int64_t& put);
   // A piece that filled its medium at size bytes ends after the last chosen byte it got (size
   // is lowered to there); without one it keeps them all.
   Step CutAtLastCharacterWritten(Request& request, int64_t& size);
@@ -322,6 +331,8 @@ class Convert {
   // Hashing as the bytes pass: a split that writes checksums, a join that checks them.
   bool hashing_ = false;
   bool allHashed_ = true;  // no hash came out empty
+  bool sharing_ = false;     // blocks may still be shared in this run
+  int64_t shareAlignment_ = 0;  // of the output's file system; 0 until asked
   std::vector<JoinedPiece> joinedPieces_;
 
   // State of a join's checks.
