@@ -330,8 +330,8 @@ class Convert {
   bool eraseRefused_ = false;
   // Hashing as the bytes pass: a split that writes checksums, a join that checks them.
   bool hashing_ = false;
-  bool allHashed_ = true;  // no hash came out empty
-  bool sharing_ = false;     // blocks may still be shared in this run
+  bool allHashed_ = true;       // no hash came out empty
+  bool sharing_ = false;        // blocks may still be shared in this run
   int64_t shareAlignment_ = 0;  // of the output's file system; 0 until asked
   std::vector<JoinedPiece> joinedPieces_;
 

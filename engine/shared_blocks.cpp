@@ -20,9 +20,9 @@ Convert::Step Convert::PutSlice(int64_t count, Request& request, int64_t& put) {
   // The slice was just read: it ends at the input's position.
   const int64_t inEnd = readHandle_->Position();
   const int64_t outAt = writeHandle_->Position();
-  const SharedSlice plan =
-      inEnd < count || outAt < 0 ? SharedSlice{}
-                                 : PlanSharedSlice(inEnd - count, outAt, count, shareAlignment_);
+  const SharedSlice plan = inEnd < count || outAt < 0
+                               ? SharedSlice{}
+                               : PlanSharedSlice(inEnd - count, outAt, count, shareAlignment_);
   if (plan.shared == 0) return WriteBuffer(count, request, put);
   if (plan.head > 0) {
     if (Step step = WriteBuffer(plan.head, request, put)) return step;

@@ -16,8 +16,8 @@ int64_t ShareAlignment(const File& file) {
   return static_cast<int64_t>(info.f_bsize);
 }
 
-bool ShareRange(const File& in, int64_t inOffset, const File& out, int64_t outOffset,
-                int64_t count, Error* error) {
+bool ShareRange(const File& in, int64_t inOffset, const File& out, int64_t outOffset, int64_t count,
+                Error* error) {
   const auto fail = [error](int code) {
     if (error) *error = {code, {}};
     return false;

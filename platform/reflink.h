@@ -17,7 +17,7 @@ int64_t ShareAlignment(const File& file);
 // file systems (EXDEV) or the range does not suit it (EINVAL); the caller then copies. The
 // files' positions do not move; out grows when the range ends beyond its end. An armed read
 // or write fault of the seam also gives false, so that the caller's copy meets it.
-bool ShareRange(const File& in, int64_t inOffset, const File& out, int64_t outOffset,
-                int64_t count, Error* error = nullptr);
+bool ShareRange(const File& in, int64_t inOffset, const File& out, int64_t outOffset, int64_t count,
+                Error* error = nullptr);
 
 }  // namespace platform
