@@ -78,7 +78,7 @@ class SharedBlocks : public EngineTest, public testing::WithParamInterface<FileS
     RunShell("sync");
     const std::string command =
         std::string(GetParam().name) == "btrfs"
-            ? "btrfs filesystem du -s --raw '" + dir_ + "' | awk 'NR==2 {print $2 + $3}'"
+            ? "btrfs filesystem du -s --raw '" + dir_ + "' | awk 'NR == 2 { printf \"%.0f\\n\", $2 + $3 }'"
             : "df -B1 --output=used '" + dir_ + "' | tail -n 1";
     return std::stoll(OutputOf(command));
   }
