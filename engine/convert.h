@@ -200,15 +200,16 @@ class Convert {
   Step MoveBlock(int64_t count, Request& request, int64_t& moved, bool hash);
   Step MoveScannedBlock(int32_t j, int64_t done, int64_t count, Request& request, int64_t& moved,
                         bool& cutFound);
-  // Writes count bytes of the buffer, from its byte from on, to the target, asking on failure;
-  // put is the count that reached it. In free-space mode a full medium only ends the piece
-  // (mediumFull_).
-  Step WriteBuffer(int64_t count, Request& request, int64_t& put, int64_t from = 0);
+  // Writes the first count bytes of the buffer to the target, asking on failure; put is the
+  // count that reached it. In free-space mode a full medium only ends the piece (mediumFull_).
+  Step WriteBuffer(int64_t count, Request& request, int64_t& put);
   // Sharing blocks (shared_blocks.cpp). A run shares only where it does not pause for media.
   void BeginSharing(bool pauses);
-  // Puts the count bytes just read into the buffer on the target as WriteBuffer does; while
-  // hashing, the whole blocks among them are shared with the input where the file system can.
-  Step PutSlice(int64_t count, Request& request, int64_t& put);
+  // While hashing: when the next slice's whole blocks (at most slice bytes) can be shared with
+  // the input where they lie, shares them and hashes them as the output now holds them
+  // (shared: their count); when the blocks line up only further on, lowers slice to the bytes
+  // before that, which are then written as anywhere else.
+  Step ShareSlice(int64_t& slice, Request& request, int64_t& shared);
   // A piece that filled its medium at size bytes ends after the last chosen byte it got (size
   // is lowered to there); without one it keeps them all.
   Step CutAtLastCharacterWritten(Request& request, int64_t& size);

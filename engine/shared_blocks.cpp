@@ -1,7 +1,9 @@
-// A hashed split or join on btrfs or XFS: each slice is read once for the hashers, and where
-// its blocks line up the output shares them with the input instead of getting a written copy;
-// the rest is written as anywhere else. A file system that cannot share is told by its first
-// refusal, and the run then copies.
+// A hashed split or join on btrfs or XFS: where the blocks of a slice line up, the output
+// shares the input's blocks instead of getting a written copy, and the hashers get the bytes
+// as the output then holds them, read once; the rest is written as anywhere else. A file
+// system that cannot share is told by its first refusal, and the run then copies.
+#include <cerrno>
+
 #include "engine/convert.h"
 #include "engine/shared_slice.h"
 #include "platform/reflink.h"
@@ -13,33 +15,46 @@ void Convert::BeginSharing(bool pauses) {
   SharedBlocks = false;
 }
 
-Convert::Step Convert::PutSlice(int64_t count, Request& request, int64_t& put) {
-  put = 0;
-  if (!sharing_ || !hashing_) return WriteBuffer(count, request, put);
+Convert::Step Convert::ShareSlice(int64_t& slice, Request& request, int64_t& shared) {
+  shared = 0;
+  if (!sharing_ || !hashing_) return std::nullopt;
   if (shareAlignment_ == 0) shareAlignment_ = platform::ShareAlignment(*writeHandle_);
-  // The slice was just read: it ends at the input's position.
-  const int64_t inEnd = readHandle_->Position();
+  const int64_t inAt = readHandle_->Position();
   const int64_t outAt = writeHandle_->Position();
-  const SharedSlice plan = inEnd < count || outAt < 0
-                               ? SharedSlice{}
-                               : PlanSharedSlice(inEnd - count, outAt, count, shareAlignment_);
-  if (plan.shared == 0) return WriteBuffer(count, request, put);
+  const SharedSlice plan =
+      inAt < 0 || outAt < 0 ? SharedSlice{} : PlanSharedSlice(inAt, outAt, slice, shareAlignment_);
+  if (plan.shared == 0) return std::nullopt;
   if (plan.head > 0) {
-    if (Step step = WriteBuffer(plan.head, request, put)) return step;
-    if (put < plan.head) return std::nullopt;  // the medium is full
+    slice = plan.head;
+    return std::nullopt;
   }
-  const int64_t from = inEnd - count + plan.head;
-  const int64_t to = outAt + plan.head;
-  if (platform::ShareRange(*readHandle_, from, *writeHandle_, to, plan.shared) &&
-      writeHandle_->SeekFromStart(to + plan.shared)) {
-    SharedBlocks = true;
-    put += plan.shared;
-  } else {
+  if (!platform::ShareRange(*readHandle_, inAt, *writeHandle_, outAt, plan.shared)) {
     sharing_ = false;
+    return std::nullopt;
   }
-  if (put == count) return std::nullopt;
-  int64_t rest = 0;
-  const Step step = WriteBuffer(count - put, request, rest, put);
-  put += rest;
-  return step;
+  // The output is opened again to be read: it is written only. It must still be the file
+  // being written, or another file's bytes would be hashed for it.
+  const std::string& output = WritePath();
+  platform::Error error{ESTALE, {}};
+  platform::File reader = platform::File::OpenRead(output, &error);
+  const bool read = reader.IsOpen() && reader.Identity() == writeHandle_->Identity() &&
+                    reader.SeekFromStart(outAt, &error) &&
+                    reader.Read(buffer_.Data(), plan.shared, &error) == plan.shared;
+  if (!read) {
+    NoteFailure(output, error);
+    return RetryAfterFailedRead(request);
+  }
+  if (!readHandle_->SeekFromStart(inAt + plan.shared, &error)) {
+    NoteFailure(ReadPath(), error);
+    return RetryAfterFailedRead(request);
+  }
+  if (!writeHandle_->SeekFromStart(outAt + plan.shared, &error)) {
+    NoteFailure(output, error);
+    return RetryAfterFailedWrite(request);
+  }
+  SubmitToHashers(plan.shared);
+  WaitForHashers();
+  SharedBlocks = true;
+  shared = plan.shared;
+  return std::nullopt;
 }

@@ -1,6 +1,7 @@
 // On btrfs and XFS a split or a join shares the data blocks of its input instead of copying
 // them, with checksums as without; elsewhere it copies as before. Real file systems on loop
 // images, measured by their own tools.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -76,10 +77,10 @@ class SharedBlocks : public EngineTest, public testing::WithParamInterface<FileS
   // (shared extents once), df's used blocks elsewhere.
   int64_t Used() const {
     RunShell("sync");
-    const std::string command =
-        std::string(GetParam().name) == "btrfs"
-            ? "btrfs filesystem du -s --raw '" + dir_ + "' | awk 'NR == 2 { printf \"%.0f\\n\", $2 + $3 }'"
-            : "df -B1 --output=used '" + dir_ + "' | tail -n 1";
+    const std::string command = std::string(GetParam().name) == "btrfs"
+                                    ? "btrfs filesystem du -s --raw '" + dir_ +
+                                          "' | awk 'NR == 2 { printf \"%.0f\\n\", $2 + $3 }'"
+                                    : "df -B1 --output=used '" + dir_ + "' | tail -n 1";
     return std::stoll(OutputOf(command));
   }
 
@@ -92,9 +93,29 @@ class SharedBlocks : public EngineTest, public testing::WithParamInterface<FileS
                           .range = range});
   }
 
+  // Copies the 64 MiB big.bin into a folder of its own on the file system and plans its split
+  // into 16 MiB pieces named pieceName there; returns their base path.
+  std::string PlanSplitIn(const std::string& folderName, const std::string& pieceName) {
+    const std::string folder = dir_ + "/" + folderName;
+    fs::create_directories(folder);
+    fs::copy_file(Path("big.bin"), folder + "/big.bin");
+    Plan(folder + "/big.bin", folder + "/" + pieceName, Even(64 * MiB, 16 * MiB));
+    return folder + "/" + pieceName;
+  }
+
+  // Next to nothing where blocks are shared, all 64 MiB elsewhere.
+  void ExpectGrowthSince(int64_t before) const {
+    const int64_t grown = Used() - before;
+    if (GetParam().shares) {
+      EXPECT_LT(grown, 8 * MiB);
+    } else {
+      EXPECT_GE(grown, 64 * MiB);
+    }
+  }
+
   void ExpectPiecesOf(const std::string& bytes, const std::string& base, int32_t count) {
     for (int32_t n = 1; n <= count; ++n) {
-      const int64_t at = (n - 1) * 16 * MiB;
+      const int64_t at = int64_t{n - 1} * 16 * MiB;
       EXPECT_TRUE(ReadWholeFile(PieceOf(base, n)) ==
                   bytes.substr(static_cast<size_t>(at), static_cast<size_t>(16 * MiB)))
           << "piece " << n;
@@ -115,21 +136,11 @@ TEST_P(SharedBlocks, ASplitTakesNoRoomForItsPiecesWithChecksumsOnAndOff) {
   const std::string bytes = ReadWholeFile(WriteRandomFile("big.bin", 64 * MiB));
   for (const bool checksums : {true, false}) {
     SCOPED_TRACE(checksums ? "checksums" : "no checksums");
-    const std::string folder = dir_ + (checksums ? "/on" : "/off");
-    fs::create_directories(folder);
-    const std::string big = folder + "/big.bin";
-    fs::copy_file(Path("big.bin"), big);
-    const std::string base = folder + "/pieces";
-    Plan(big, base, Even(64 * MiB, 16 * MiB));
+    const std::string base = PlanSplitIn(checksums ? "on" : "off", "pieces");
     const int64_t before = Used();
 
     ASSERT_EQ(Split(checksums), kDone);
-    const int64_t grown = Used() - before;
-    if (GetParam().shares) {
-      EXPECT_LT(grown, 8 * MiB);
-    } else {
-      EXPECT_GE(grown, 64 * MiB);
-    }
+    ExpectGrowthSince(before);
     // Only a hashed split can tell; a plain one leaves it to the kernel's copy.
     EXPECT_EQ(convert.SharedBlocks, checksums && GetParam().shares);
     ExpectPiecesOf(bytes, base, 4);
@@ -148,28 +159,18 @@ TEST_P(SharedBlocks, AJoinTakesNoRoomForItsFileWithAndWithoutAList) {
   const std::string bytes = ReadWholeFile(WriteRandomFile("big.bin", 64 * MiB));
   for (const bool listed : {true, false}) {
     SCOPED_TRACE(listed ? "checksum list" : "no list");
-    const std::string folder = dir_ + (listed ? "/listed" : "/plain");
-    fs::create_directories(folder);
-    const std::string big = folder + "/big.bin";
-    fs::copy_file(Path("big.bin"), big);
-    const std::string base = folder + "/big.bin";
-    Plan(big, base, Even(64 * MiB, 16 * MiB));
+    const std::string base = PlanSplitIn(listed ? "listed" : "plain", "big.bin");
     ASSERT_EQ(Split(listed), kDone);
-    fs::remove(big);
-    PlanJoin(base, big);
+    fs::remove(base);
+    PlanJoin(base, base);
     const int64_t before = Used();
 
     ASSERT_EQ(JoinWith(), kDone);
-    const int64_t grown = Used() - before;
-    if (GetParam().shares) {
-      EXPECT_LT(grown, 8 * MiB);
-    } else {
-      EXPECT_GE(grown, 64 * MiB);
-    }
+    ExpectGrowthSince(before);
     EXPECT_EQ(convert.SharedBlocks, listed && GetParam().shares);
     EXPECT_EQ(convert.JoinVerified, listed);
-    EXPECT_TRUE(ReadWholeFile(big) == bytes);
-    fs::remove_all(folder);
+    EXPECT_TRUE(ReadWholeFile(base) == bytes);
+    fs::remove_all(fs::path(base).parent_path());
   }
 }
 
@@ -191,6 +192,28 @@ TEST_P(SharedBlocks, RangesOffTheBlocksAreCopied) {
   ASSERT_EQ(JoinWith(), kDone);
   EXPECT_TRUE(convert.JoinVerified);
   EXPECT_TRUE(FilesEqual(onMount, big));
+}
+
+// Stop is taken between shared slices as between written ones, and the bar runs to its end.
+TEST_P(SharedBlocks, StopAndProgressAsWhenCopying) {
+  const std::string big = dir_ + "/big.bin";
+  fs::copy_file(WriteRandomFile("big.bin", 16 * MiB), big);
+  const std::string list = ManifestPath(big, kEnding);
+  Plan(big, big, Even(16 * MiB, 4 * MiB));
+  window.PressStopAtPump(5);
+  window.ExpectMessage(Answer::No, Text(kTextGoOnQuestion));
+  EXPECT_EQ(Split(true), kStopped);
+  EXPECT_FALSE(fs::exists(list));
+
+  window.PressStopAtPump(window.pumps + 5);
+  window.ExpectMessage(Answer::Yes, Text(kTextGoOnQuestion));
+  window.progressLog.clear();
+  ASSERT_EQ(Split(true), kDone);
+  EXPECT_EQ(convert.SharedBlocks, GetParam().shares);
+  EXPECT_TRUE(Concatenated(big, 4) == ReadWholeFile(big));
+  EXPECT_TRUE(Sha256sumAccepts(list));
+  ASSERT_FALSE(window.progressLog.empty());
+  EXPECT_GE(*std::max_element(window.progressLog.begin(), window.progressLog.end()), 990);
 }
 
 // Pieces that go to another file system, or wait for the next medium, are copied.
