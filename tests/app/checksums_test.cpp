@@ -86,9 +86,7 @@ TEST_F(Checksums, TheMessagePanelSaysWhenDataBlocksAreShared) {
   LoopMount btrfs(Path("btrfs.img"), Path("btrfs"), 512, "mkfs.btrfs -q -f");
   if (!btrfs.Mounted()) GTEST_SKIP() << btrfs.Reason();
   const std::string folder = btrfs.MountPoint();
-  std::filesystem::create_directories(folder + "/restored");
   StoreJoinPath(folder);
-  StoreSplitPath(folder + "/restored");
   TMain& w = Started(65536);
   const std::string original = ReadWholeFile(WriteRandomFile("a.bin", 3 * 65536 + 10, 1));
   const std::string big = folder + "/a.bin";
@@ -99,11 +97,15 @@ TEST_F(Checksums, TheMessagePanelSaysWhenDataBlocksAreShared) {
   EXPECT_EQ(RunResult, 0);
   EXPECT_EQ(Panel(1), Text(kTextFilesSplit) + " " + Text(kTextPiecesShareData));
 
+  // Restored where the big file was.
+  std::filesystem::remove(big);
   ChooseFirstPieces({big + std::string(kDefaultEnding) + "1"});
   Use(w.DoJoin);
   EXPECT_EQ(RunResult, 0);
-  EXPECT_TRUE(ReadWholeFile(folder + "/restored/a.bin") == original);
+  EXPECT_TRUE(ReadWholeFile(big) == original);
   EXPECT_EQ(Panel(1), Text(kTextRestoredVerified) + " " + Text(kTextRestoredSharesData));
+  // The file dialog took the process into the file system, which must be left to unmount it.
+  platform::ChangeWorkingDirectory(Dir());
 }
 
 }  // namespace
