@@ -125,8 +125,11 @@ void TMain::DoJoinClick() {
     StopRequested = false;
     SmallerSizesLB->setEnabled(listEnabled);
 
-    ReportOutcome(result, convert_.JoinVerified ? kTextRestoredVerified : kTextFilesRestored,
-                  kTextCouldNotReadPiece);
+    const int restored = convert_.JoinVerified ? kTextRestoredVerified : kTextFilesRestored;
+    ReportOutcome(result, restored, kTextCouldNotReadPiece);
+    if (result == kDone && convert_.SharedBlocks) {
+      SetStatus(1, Text(restored) + " " + Text(kTextRestoredSharesData));
+    }
     // A calling program must learn of any failed series, not only of the last one.
     if (result != kDone) failed = true;
     RunResult = failed ? 1 : 0;

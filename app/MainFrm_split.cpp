@@ -154,9 +154,13 @@ void TMain::DoSplitClick() {
     } else {
       ReportOutcome(result, kTextFilesSplit, kTextCouldNotCreatePiece);
       if (result != kDone) failed = true;
-      if (result == kDone && !convert_.ManifestCopyKept.empty()) {
-        SetStatus(1, Text(kTextFilesSplit) + " " + Text(kTextChecksumCopyKept) +
-                         convert_.ManifestCopyKept);
+      if (result == kDone && (convert_.SharedBlocks || !convert_.ManifestCopyKept.empty())) {
+        std::string status = Text(kTextFilesSplit);
+        if (convert_.SharedBlocks) status += " " + Text(kTextPiecesShareData);
+        if (!convert_.ManifestCopyKept.empty()) {
+          status += " " + Text(kTextChecksumCopyKept) + convert_.ManifestCopyKept;
+        }
+        SetStatus(1, status);
       }
     }
 

@@ -10,6 +10,9 @@
 #   BENCH_DIR=/somewhere bench/compare.sh   # where the temporary folder goes (default TMPDIR)
 #   SLIVVER_PROGRAM=/path/to/slivver bench/compare.sh  # use a built program (default: builds
 #                                                      # it in build-bench-program, Release)
+#
+# As root, with mkfs.btrfs (btrfs-progs), it also splits with checksums on a btrfs loop image,
+# where the pieces share the big file's blocks, and reports the space each side used there.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 runs="${RUNS:-7}"
@@ -136,6 +139,60 @@ if ((count > 1)); then
   rm -rf "$work/checked"
 fi
 
+# On btrfs a split with checksums shares the big file's blocks with its pieces and reads each
+# byte once, for the hashes; GNU split writes a copy, which sha256sum then reads. Both run on
+# the same loop image, alternating; the space is what the image's files take after the run
+# beyond what they took before (btrfs filesystem du, shared blocks counted once).
+declare -a space_lines
+if [ "$(id -u)" -eq 0 ] && command -v mkfs.btrfs >/dev/null; then
+  cow="$work/btrfs"
+  mkdir -p "$cow"
+  truncate -s $((3 * size + 512 * 1024 * 1024)) "$work/btrfs.img"
+  mkfs.btrfs -q -f "$work/btrfs.img" >/dev/null
+  mount -o loop "$work/btrfs.img" "$cow"
+  trap 'umount "$cow" 2>/dev/null; rm -rf "$work"' EXIT
+  cp "$work/big.bin" "$cow/big.bin"
+  cow_used() {
+    sync
+    btrfs filesystem du -s --raw "$cow" | awk 'NR == 2 { printf "%.0f\n", $2 + $3 }'
+  }
+  cow_fresh() {
+    rm -rf "$cow/out"
+    mkdir "$cow/out"
+    cow_before="$(cow_used)"
+  }
+  cow_s=() cow_g=() cow_s_space=() cow_g_space=() cow_peaks=()
+  for ((i = 1; i <= runs; i++)); do
+    cow_fresh
+    cow_s+=("$(timed "$work/rss" "$bench" split-checksums "$cow/big.bin" "$cow/out/big.bin" 104857600)")
+    cow_peaks+=("$(cat "$work/rss")")
+    cow_s_space+=($(($(cow_used) - cow_before)))
+    cow_fresh
+    cow_g+=("$(timed "$work/rss" bash -c "cd '$cow/out' && split -b 104857600 '$cow/big.bin' x && exec sha256sum x* >x.sha256")")
+    cow_g_space+=($(($(cow_used) - cow_before)))
+  done
+  echo "  btrfs split+sha256: slivver ${cow_s[*]} | gnu ${cow_g[*]} | space slivver ${cow_s_space[*]} | gnu ${cow_g_space[*]}"
+  s_med="$(printf '%s\n' "${cow_s[@]}" | median)"
+  g_med="$(printf '%s\n' "${cow_g[@]}" | median)"
+  s_min="$(printf '%s\n' "${cow_s[@]}" | sort -n | head -1)"
+  g_min="$(printf '%s\n' "${cow_g[@]}" | sort -n | head -1)"
+  peak="$(printf '%s\n' "${cow_peaks[@]}" | sort -n | tail -1)"
+  report+=("$(awk -v n="btrfs split+sha256 100 MiB" -v s="$s_med" -v g="$g_med" -v a="$s_min" \
+    -v b="$g_min" -v p="$peak" 'BEGIN { printf "%-30s %9.3f %9.3f %7.3f %9.3f %9.3f %9.1f", n, s,
+      g, s / g, a, b, p / 1024 }')")
+  space_lines+=("$(printf '%s\n' "${cow_s_space[@]}" | sort -n | tail -1 |
+    awk -v g="$(printf '%s\n' "${cow_g_space[@]}" | sort -n | tail -1)" '{ printf "Space used on btrfs by the split with checksums: slivver %.1f MiB, gnu %.1f MiB (largest of the runs).", $1 / 1048576, g / 1048576 }')")
+  # The pieces share their blocks, and the checksum list passes sha256sum.
+  cow_fresh
+  "$bench" split-checksums "$cow/big.bin" "$cow/out/big.bin" 104857600 | grep -q 'shared=1'
+  (cd "$cow/out" && cp "$cow/big.bin" . && sha256sum --check --strict --status big.bin.Slivved_.sha256)
+  umount "$cow"
+  trap 'rm -rf "$work"' EXIT
+  rm -f "$work/btrfs.img"
+else
+  space_lines+=("btrfs row skipped: it needs root and mkfs.btrfs (btrfs-progs).")
+fi
+
 # The whole program as a user runs it without a display: start-up, settings, window, command
 # line, split and exit, against GNU split -b with the same size. The pieces go to the working
 # folder, which is the pieces' folder when the settings name none.
@@ -186,3 +243,4 @@ echo "peak MiB = largest peak resident memory of the Slivver runs."
 printf '%-30s %9s %9s %7s %9s %9s %9s\n' "case" "slivver s" "gnu s" "ratio" "min slv s" \
   "min gnu s" "peak MiB"
 printf '%s\n' "${report[@]}"
+printf '%s\n' "${space_lines[@]}"

@@ -7,7 +7,8 @@
 //
 // A join whose pieces have their checksum file beside them is checked against it.
 // Uses the default memory limits (10 % of the RAM, 100 % of a piece). Prints the result
-// code, the wall time of the call and the peak resident memory of the process.
+// code, whether the output shares data blocks with the input, the wall time of the call and
+// the peak resident memory of the process.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -92,7 +93,8 @@ int main(int argc, char** argv) {
 
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("result=%d pieces=%d verified=%d seconds=%.3f peak_rss_kib=%ld\n", result,
-              convert.PieceCount, convert.JoinVerified ? 1 : 0, elapsed.count(), usage.ru_maxrss);
+  std::printf("result=%d pieces=%d verified=%d shared=%d seconds=%.3f peak_rss_kib=%ld\n", result,
+              convert.PieceCount, convert.JoinVerified ? 1 : 0, convert.SharedBlocks ? 1 : 0,
+              elapsed.count(), usage.ru_maxrss);
   return result == kDone || result == kSinglePiece ? 0 : 1;
 }

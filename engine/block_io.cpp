@@ -4,6 +4,7 @@
 // buffer.
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include "engine/convert.h"
 #include "engine/cut_scan.h"
@@ -96,26 +97,38 @@ Convert::Step Convert::MoveBlock(int64_t count, Request& request, int64_t& moved
   window.SetStatus(1, Text(kTextReading));
   bool writing = false;
   moved = 0;
+  // A slice that reached the output without a write from the buffer (copied by the kernel, or
+  // sharing the input's blocks) is shown, flushed and served like a written one.
+  const auto reached = [&](int64_t bytes) -> Step {
+    if (!writing) window.SetStatus(1, Text(kTextWriting));
+    writing = true;
+    bytesMoved_ = bytes;
+    moved += bytes;
+    if (Step step = WrittenSlice(request)) return step;
+    ShowProgress(writtenThisRun_ + moved);
+    window.PumpMessages();
+    return std::nullopt;
+  };
   while (moved < count) {
-    const int64_t slice =
+    int64_t slice =
         std::min({count - moved, meter_.SliceBytes(), hashing_ && hash ? kHashedSlice : count});
-    if (copyWorks_) {
-      if (const auto copied = platform::CopyRange(*readHandle_, *writeHandle_, slice)) {
-        if (!writing) window.SetStatus(1, Text(kTextWriting));
-        writing = true;
-        bytesMoved_ = *copied;
-        moved += *copied;
-        if (Step step = WrittenSlice(request)) return step;
-        ShowProgress(writtenThisRun_ + moved);
-        window.PumpMessages();
-        if (*copied < slice) break;
-        if (moved < count) {
-          if (Step stop = StopCheck()) return stop;
-        }
-        continue;
-      }
+    int64_t shared = 0;
+    if (hash) {
+      if (Step step = ShareSlice(slice, request, shared)) return step;
+    }
+    std::optional<int64_t> copied;
+    if (shared == 0 && copyWorks_) {
+      copied = platform::CopyRange(*readHandle_, *writeHandle_, slice);
       // Not here (or a real error): read and write, which tell the two failures apart.
-      copyWorks_ = false;
+      if (!copied) copyWorks_ = false;
+    }
+    if (shared > 0 || copied) {
+      if (Step step = reached(shared > 0 ? shared : *copied)) return step;
+      if (copied && *copied < slice) break;
+      if (moved < count) {
+        if (Step stop = StopCheck()) return stop;
+      }
+      continue;
     }
     platform::Error error;
     const int64_t got = readHandle_->Read(buffer_.Data(), slice, &error);

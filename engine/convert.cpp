@@ -70,6 +70,7 @@ int32_t Convert::Transfer(Request request, bool splitting) {
   erasedThisCall_ = false;
   BigFileKept = false;
   JoinVerified = false;
+  SharedBlocks = false;
   checkFinding_ = {};
   hashing_ = false;
   list_.reset();

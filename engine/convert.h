@@ -83,6 +83,9 @@ class Convert {
   // The copy of the checksum list beside the big file that a split left unwritten, since a
   // list of another series has its name there; empty when none was.
   std::string ManifestCopyKept;
+  // Set by a hashed split or join whose output shares data blocks with its input (btrfs,
+  // XFS): those bytes took no extra space.
+  bool SharedBlocks = false;
 
   // What one Split or Join call asks for.
   struct Request {
@@ -200,6 +203,13 @@ class Convert {
   // Writes the first count bytes of the buffer to the target, asking on failure; put is the
   // count that reached it. In free-space mode a full medium only ends the piece (mediumFull_).
   Step WriteBuffer(int64_t count, Request& request, int64_t& put);
+  // Sharing blocks (shared_blocks.cpp). A run shares only where it does not pause for media.
+  void BeginSharing(bool pauses);
+  // While hashing: when the next slice's whole blocks (at most slice bytes) can be shared with
+  // the input where they lie, shares them and hashes them as the output now holds them
+  // (shared: their count); when the blocks line up only further on, lowers slice to the bytes
+  // before that, which are then written as anywhere else.
+  Step ShareSlice(int64_t& slice, Request& request, int64_t& shared);
   // A piece that filled its medium at size bytes ends after the last chosen byte it got (size
   // is lowered to there); without one it keeps them all.
   Step CutAtLastCharacterWritten(Request& request, int64_t& size);
@@ -321,7 +331,9 @@ class Convert {
   bool eraseRefused_ = false;
   // Hashing as the bytes pass: a split that writes checksums, a join that checks them.
   bool hashing_ = false;
-  bool allHashed_ = true;  // no hash came out empty
+  bool allHashed_ = true;       // no hash came out empty
+  bool sharing_ = false;        // blocks may still be shared in this run
+  int64_t shareAlignment_ = 0;  // of the output's file system; 0 until asked
   std::vector<JoinedPiece> joinedPieces_;
 
   // State of a join's checks.

@@ -286,6 +286,7 @@ Convert::Exit Convert::SplitAttempt(Request& request) {
   const bool pauses = PausesBeforePieces(request.pauseMode, removable);
   flushing_ =
       FlushesAsItWrites(true, pauses, removable, request.removeBig && !range.ExtractOn, false);
+  BeginSharing(pauses);
   if (request.freeSpace) {
     stillToPlace_ = range.SplitLength;
     PieceCount = 1;
@@ -373,6 +374,7 @@ Convert::Exit Convert::JoinAttempt(Request& request, bool restarting) {
   if (!OpenTarget(restarting, request)) return {false, kTargetUnwritable};
 
   flushing_ = FlushesAsItWrites(false, pauses, false, false, request.removeSmall);
+  BeginSharing(pauses);
   StartPieces();
   // With pauses the pieces' sizes, and so the bar's scale, are known one piece at a time.
   if (!pauses) SetScale(SumOfPieces(PieceCount), kProgressMaximum);

@@ -347,6 +347,11 @@ constexpr TextPair kLiteralTexts[] = {
      "list has its name: ",
      "Kopian av kontrollsummelistan bredvid den stora filen skrevs inte, eftersom en annan "
      "series lista har dess namn: "},
+    // A hashed transfer whose output shares its data blocks with its input (btrfs, XFS).
+    {375, "The smaller files share their data with the big file (no extra space used).",
+     "De mindre filerna delar sina data med den stora filen (inget extra utrymme används)."},
+    {376, "The restored file shares its data with the smaller files (no extra space used).",
+     "Den återskapade filen delar sina data med de mindre filerna (inget extra utrymme används)."},
 };
 
 constexpr ShortenedText kShortenedTexts[] = {

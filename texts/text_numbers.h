@@ -276,4 +276,7 @@ inline constexpr int kTextListTooLarge = 386;       // "The checksum list is lar
 inline constexpr int kTextMoreFindings = 387;       // "... and %1 more."
 inline constexpr int kTextListTooManyPieces = 394;  // "The checksum list claims more smaller ..."
 inline constexpr int kTextChecksumCopyKept = 385;  // "The copy of the checksum list ..."
+// A hashed transfer whose output shares its data blocks with its input (btrfs, XFS).
+inline constexpr int kTextPiecesShareData = 375;  // "The smaller files share their data ..."
+inline constexpr int kTextRestoredSharesData = 376;  // "The restored file shares its data ..."
 // clang-format on

@@ -5,6 +5,7 @@
 
 #include "app/options_fixture.h"
 #include "naming/manifest_name.h"
+#include "support/loop_mount.h"
 
 namespace {
 
@@ -77,6 +78,34 @@ TEST_F(Checksums, ACopyNeverReplacesAnotherSeriesListAndTheMessagePanelSaysSo) {
   EXPECT_EQ(ReadWholeFile(list), before);
   EXPECT_TRUE(std::filesystem::exists(ManifestPath(pieces + "/a.bin", kDefaultEnding)));
   EXPECT_EQ(Panel(1), Text(kTextFilesSplit) + " " + Text(kTextChecksumCopyKept) + list);
+}
+
+// On btrfs the pieces of a split with checksums share the big file's blocks, and a verified
+// join's file shares the pieces'; the message panel says so after each.
+TEST_F(Checksums, TheMessagePanelSaysWhenDataBlocksAreShared) {
+  LoopMount btrfs(Path("btrfs.img"), Path("btrfs"), 512, "mkfs.btrfs -q -f");
+  if (!btrfs.Mounted()) GTEST_SKIP() << btrfs.Reason();
+  const std::string folder = btrfs.MountPoint();
+  StoreJoinPath(folder);
+  TMain& w = Started(65536);
+  const std::string original = ReadWholeFile(WriteRandomFile("a.bin", 3 * 65536 + 10, 1));
+  const std::string big = folder + "/a.bin";
+  std::filesystem::copy_file(Path("a.bin"), big);
+
+  ChooseBigFiles({big});
+  Use(w.DoSplit);
+  EXPECT_EQ(RunResult, 0);
+  EXPECT_EQ(Panel(1), Text(kTextFilesSplit) + " " + Text(kTextPiecesShareData));
+
+  // Restored where the big file was.
+  std::filesystem::remove(big);
+  ChooseFirstPieces({big + std::string(kDefaultEnding) + "1"});
+  Use(w.DoJoin);
+  EXPECT_EQ(RunResult, 0);
+  EXPECT_TRUE(ReadWholeFile(big) == original);
+  EXPECT_EQ(Panel(1), Text(kTextRestoredVerified) + " " + Text(kTextRestoredSharesData));
+  // The file dialog took the process into the file system, which must be left to unmount it.
+  platform::ChangeWorkingDirectory(Dir());
 }
 
 }  // namespace
