@@ -133,7 +133,7 @@ void StreamSplit::CutPreviousPiece() {
   const std::string path = PieceName(request_.base, request_.ending, previous);
   const int64_t size = sizes_[static_cast<size_t>(previous)];
   platform::Error error;
-  platform::File full = platform::File::OpenWriteExisting(path, &error);
+  platform::File full = platform::File::OpenRead(path, &error);
   if (!full.IsOpen()) Fail(path, error);
   const ReadAt read = [&full](int64_t from, int64_t count, unsigned char* into) {
     return full.SeekFromStart(from) && full.Read(into, count) == count;
@@ -149,8 +149,9 @@ void StreamSplit::CutPreviousPiece() {
     Feed(tail.data(), count);
     from += count;
   }
-  if (!full.Truncate(*at + 1, &error)) Fail(path, error);
-  if (flush_ && !full.FlushData(&error)) Fail(path, error);
+  platform::File cut = platform::File::OpenWriteExisting(path, &error);
+  if (!cut.IsOpen() || !cut.Truncate(*at + 1, &error)) Fail(path, error);
+  if (flush_ && !cut.FlushData(&error)) Fail(path, error);
   sizes_[static_cast<size_t>(previous)] = *at + 1;
 }
 
