@@ -13,6 +13,7 @@
 #include "naming/other_series.h"
 #include "planning/file_selection.h"
 #include "planning/series_discovery.h"
+#include "platform/files.h"
 #include "platform/media.h"
 #include "shell/commands.h"
 #include "shell/interrupt.h"
@@ -180,6 +181,8 @@ int RunJoin(int argc, char** argv) {
     target = options.outputDir.empty() || options.output.front() == '/'
                  ? AbsolutePath(options.output)
                  : AbsolutePath(JoinFolderAndName(options.outputDir, options.output));
+    // A folder as OUTPUT takes the restored file, as cp and mv take a file into one.
+    if (platform::IsDirectory(target)) target = JoinFolderAndName(target, restored);
   }
 
   // A file restored up to a gap is not the big file; only a checksum list can say what is

@@ -244,3 +244,26 @@ TEST_F(ShellTest, ProgressLineThroughARealTerminalEndsWithTheSummary) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShellTest, JoinDeleteTakesThePiecesOnlyAfterAVerifiedJoin) {
+  WriteRandomFile("big.bin", 9000, 8);
+  ASSERT_EQ(Run({"split", "-b", "4K", "big.bin", "series"}).exitCode, 0);
+  FlipByte(Path("series.Slivved_3"), 5);
+  ProgramRun run = Run({"join", "--delete", "series.Slivved_1", "bad.bin"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_FALSE(fs::exists(Path("bad.bin")));
+  EXPECT_EQ(NamesContaining("series.Slivved_").size(), 4u);
+
+  FlipByte(Path("series.Slivved_3"), 5);
+  fs::create_directory(Path("out"));
+  // A folder as OUTPUT takes the restored file.
+  run = Run({"join", "--delete", "series.Slivved_1", "out"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(FilesEqual(Path("out/series"), Path("big.bin")));
+  // The checksum list stays, as the window's option leaves it.
+  EXPECT_EQ(NamesContaining("series.Slivved_"), std::vector<std::string>{"series.Slivved_.sha256"});
+}
+
+}  // namespace

@@ -148,3 +148,28 @@ TEST_F(ShellTest, DeleteRemovesTheBigFileOnlyAfterACompleteSplit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShellTest, PausesAskOnTheTerminalAndFailAtOnceWithoutOne) {
+  WriteRandomFile("big.bin", 3000);
+  // A session of its own has no terminal: refused before anything is written.
+  const ProgramRun run = Run({"split", "-b", "1K", "--pause=always", "big.bin"}, {"setsid", "-w"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("no terminal"), std::string::npos) << run.err;
+  EXPECT_TRUE(NamesContaining(".Slivved_").empty());
+
+  // Through a terminal: Enter once for each medium.
+  ASSERT_EQ(Shell("printf '\\n\\n\\n' | script -qfec \"'$S' split -q -b 1K --pause=always "
+                  "big.bin\" pause.log > /dev/null"),
+            0);
+  const std::string log = ReadWholeFile(Path("pause.log"));
+  for (const char* medium : {"1", "2", "3"}) {
+    EXPECT_NE(log.find(std::string("Insert medium ") + medium + ", then press Enter"),
+              std::string::npos)
+        << log;
+  }
+  ExpectPiecesLikeGnuSplit(Path("big.bin"), Path("big.bin"), 1024);
+}
+
+}  // namespace
