@@ -31,7 +31,7 @@ namespace {
 
 const char* const kCommand = "join";
 
-enum LongOnly { kVerifyFirst = 256, kEnding, kPause, kDelete, kProgress, kHelp, kVersion };
+enum LongOnly { kVerifyFirst = 256, kEnding, kPause, kDelete, kProgress };
 
 const std::array<option, 11> kOptions{{
     {"output-dir", required_argument, nullptr, 'o'},
@@ -42,8 +42,8 @@ const std::array<option, 11> kOptions{{
     {"pause", required_argument, nullptr, kPause},
     {"delete", no_argument, nullptr, kDelete},
     {"progress", no_argument, nullptr, kProgress},
-    {"help", no_argument, nullptr, kHelp},
-    {"version", no_argument, nullptr, kVersion},
+    {"help", no_argument, nullptr, kHelpOption},
+    {"version", no_argument, nullptr, kVersionOption},
     {nullptr, 0, nullptr, 0},
 }};
 
@@ -141,14 +141,8 @@ int RunJoin(int argc, char** argv) {
       case kProgress:
         options.progress = true;
         break;
-      case kHelp:
-        PrintOut(Text(kTextShellJoinHelp));
-        return kExitDone;
-      case kVersion:
-        PrintOut(ShellVersionText());
-        return kExitDone;
       default:
-        return UsageError(kCommand, OptionError(c, optopt, argv[optind - 1]));
+        return EndOfOptions(c, kTextShellJoinHelp, kCommand, argv);
     }
   }
   const int operands = argc - optind;

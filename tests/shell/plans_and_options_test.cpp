@@ -83,6 +83,7 @@ TEST(SplitOptionValues, CutByteForms) {
 
 std::vector<char*> Arguments(std::vector<std::string>& words) {
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   return argv;
