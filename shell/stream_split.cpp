@@ -15,6 +15,8 @@
 #include "integrity/manifest.h"
 #include "naming/manifest_name.h"
 #include "naming/naming.h"
+#include "naming/series_form.h"
+#include "planning/series_discovery.h"
 #include "platform/files.h"
 #include "platform/media.h"
 #include "shell/interrupt.h"
@@ -245,6 +247,13 @@ int StreamSplit::Finish() {
   }
   progress_.Finish(Text(kTextFilesSplit) + " " + Text(kTextNumberOfFiles) + NumberText(j_) +
                    RunFigures(read_, progress_.Elapsed()));
+  // A piece of an earlier, longer split beside the new ones would be taken in by a join
+  // without the list: the pieces are sound, but the run is not the complete one it seems.
+  const int64_t stale = PieceOnDiskAbove(SeriesForm{}, request_.base, request_.ending, j_);
+  if (stale > 0) {
+    PrintError(FilledText(kTextStalePieceKept, PieceName(request_.base, request_.ending, stale)));
+    return kExitFailed;
+  }
   return kExitDone;
 }
 

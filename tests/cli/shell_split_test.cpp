@@ -173,3 +173,23 @@ TEST_F(ShellTest, PausesAskOnTheTerminalAndFailAtOnceWithoutOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShellTest, ScriptAndEndingOptionsWriteARejoinScriptForTheirPieces) {
+  WriteRandomFile("big.bin", 9000, 11);
+  fs::create_directory(Path("pieces"));
+  const ProgramRun run = Run({"split", "-b", "4K", "--ending=.part", "--no-checksums",
+                              "--script=pieces/rejoin.sh", "-o", "pieces", "big.bin"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(fs::exists(Path("pieces/big.bin.part3")));
+  EXPECT_FALSE(fs::exists(Path("pieces/big.bin.part.sha256")));
+  ASSERT_EQ(Shell("cd pieces && sh rejoin.sh > /dev/null 2>&1"), 0);
+  EXPECT_TRUE(FilesEqual(Path("pieces/big.bin"), Path("big.bin")));
+  fs::remove(Path("pieces/big.bin"));
+  const ProgramRun join = Run({"join", "--ending=.part", "pieces/big.bin.part1"});
+  EXPECT_EQ(join.exitCode, 0) << join.err;
+  EXPECT_TRUE(FilesEqual(Path("pieces/big.bin"), Path("big.bin")));
+}
+
+}  // namespace
