@@ -61,6 +61,12 @@ TEST_F(ShellTest, JoinToAPipeStreamsTheBigFileAndTellsAMismatchAfterwards) {
             0);
   EXPECT_EQ(ReadWholeFile(Path("joined.txt")), ReadWholeFile(Path("original.txt")));
 
+  // A piece of an earlier, longer split beside them is none of this series: the list says so.
+  WriteFile("piece.Slivved_6", "left over");
+  ASSERT_EQ(Shell("\"$S\" join piece.Slivved_3 - | sha256sum > joined.txt"), 0);
+  EXPECT_EQ(ReadWholeFile(Path("joined.txt")), ReadWholeFile(Path("original.txt")));
+  fs::remove(Path("piece.Slivved_6"));
+
   // The reader has the bytes before piece 4 already; the exit code and the message say so.
   FlipByte(Path("piece.Slivved_4"), 10);
   EXPECT_EQ(Shell("\"$S\" join piece.Slivved_1 - > out.bin 2> err.txt"), 1);
