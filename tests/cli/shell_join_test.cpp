@@ -241,6 +241,13 @@ TEST_F(ShellTest, ProgressLineThroughARealTerminalEndsWithTheSummary) {
   EXPECT_GT(summary, frame);
   EXPECT_EQ(log.find('%', summary), std::string::npos) << "a frame after the summary";
 
+  // The check of the series shows its pieces too, and ends with its summary line.
+  ASSERT_EQ(Shell("script -qfec \"'$S' verify big.bin.Slivved_1\" verify.log > /dev/null"), 0);
+  const std::string checked = ReadWholeFile(Path("verify.log"));
+  const size_t checking = checked.find("Piece 1 of 3");
+  ASSERT_NE(checking, std::string::npos) << checked;
+  EXPECT_GT(checked.find("All 3 smaller files are intact."), checking) << checked;
+
   // Without a terminal, or with --quiet, there is no line at all.
   RemoveNamesContaining(".Slivved_");
   EXPECT_EQ(Run({"split", "-b", "1M", "big.bin"}).err, "");
