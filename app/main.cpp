@@ -12,8 +12,10 @@
 #include "app/unattended.h"
 #include "common/globals.h"
 #include "settings/updreg.h"
+#include "shell/shell_command.h"
 
 int main(int argc, char** argv) {
+  if (argc > 1 && IsShellCommand(argv[1])) return RunShellCommand(argc, argv);
   // A file size limit (ulimit -f) must fail the write with EFBIG, which ends a piece in
   // free-space mode, instead of killing the program.
   std::signal(SIGXFSZ, SIG_IGN);
