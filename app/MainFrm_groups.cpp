@@ -159,6 +159,7 @@ void TMain::EndBusy(const std::string& text, int16_t cursor) {
   transferLine_.clear();
   transferMessage_.clear();
   SetScreenCursor(static_cast<Qt::CursorShape>(cursor));
+  StatusBar->SetHintLeads(false);
   StatusBar->SetPanelText(0, QString());
   StatusBar->SetPanelText(1, QString::fromUtf8(text));
 }
@@ -197,7 +198,9 @@ bool TMain::event(QEvent* event) {
   if (event->type() == QEvent::StatusTip) {
     ApplicationHint = static_cast<QStatusTipEvent*>(event)->tip();
     // During a transfer the pointer leaving a control gives the panel back to the transfer.
-    if (ApplicationHint.isEmpty() && Transferring()) {
+    const bool progress = ApplicationHint.isEmpty() && Transferring();
+    StatusBar->SetHintLeads(progress);
+    if (progress) {
       StatusBar->SetPanelText(0, transferLine_);
     } else {
       ShowHintInStatus();
