@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "app/box_owner.h"
+#include "app/file_dialog_size.h"
 #include "texts/help.h"
 
 namespace {
@@ -116,6 +117,7 @@ void PrepareFileDialog(QFileDialog& dialog, const FileDialogRequest& request,
   if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
     SetButtonText(buttons->button(QDialogButtonBox::Cancel), kTextCancelButton);
   }
+  FitFileDialog(dialog);
 }
 
 Answer QtPrompts::MessageBox(const std::string& text, const std::string& caption, Buttons buttons,

@@ -310,6 +310,9 @@ constexpr TextPair kLiteralTexts[] = {
     {305, "Piece %1 of %2", "Del %1 av %2"},
     {306, "%1 left", "%1 kvar"},
     {307, "Stopping...", "Avbryter..."},
+    // Texts of Qt's file dialogs that Qt's own Swedish translation lacks.
+    {400, "Look in:", "Leta i:"},
+    {401, "Computer", "Dator"},
     // Refusals and notices of commands that must not report less than was asked as success.
     {380,
      "Not done for %1: it would write under the same name as %2, earlier in this run. Nothing "
