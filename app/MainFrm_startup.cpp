@@ -164,12 +164,17 @@ void TMain::FormCreate() {
   CurrentSubkey = updReg_.KeyBigUnit;
   int32_t unit = 3;
   ReadStartupInt(CurrentSubkey, "BigUnit", unit, 3);
+  // A unit that does not exist would leave the size blank; like a language or a base size
+  // row that does not exist, it falls back to its default.
+  if (unit < 1 || unit > 5) unit = 3;
   SizeUnit = static_cast<uint32_t>(unit);
   QRadioButton* const unitButtons[] = {BigFileRB1, BigFileRB2, BigFileRB3, BigFileRB4, BigFileRB5};
-  if (unit >= 1 && unit <= 5) unitButtons[unit - 1]->setChecked(true);
+  unitButtons[unit - 1]->setChecked(true);
 
   CurrentSubkey = updReg_.KeyChangeDisk;
   ReadStartupInt(CurrentSubkey, "ChangeDisk", PauseMode, 1);
+  // Likewise a pause mode that checks no item.
+  if (PauseMode < 0 || PauseMode > 2) PauseMode = 1;
   ChangeAlways->setChecked(PauseMode == 0);
   ChangeSometimes->setChecked(PauseMode == 1);
   ChangeNever->setChecked(PauseMode == 2);
