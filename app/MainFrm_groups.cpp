@@ -40,6 +40,13 @@ void TMain::SetHint(QWidget* widget, const std::string& hint) {
   const HintParts parts = SplitHint(hint);
   widget->setToolTip(parts.tip);
   widget->setStatusTip(parts.status);
+  // A speed button shows only a picture: a screen reader says its short hint, and its long
+  // one on request. A button with a caption is named by it.
+  if (auto* button = qobject_cast<QToolButton*>(widget);
+      button != nullptr && button->text().isEmpty()) {
+    button->setAccessibleName(parts.tip);
+    button->setAccessibleDescription(parts.status);
+  }
 }
 
 void TMain::SetHint(QAction* action, const std::string& hint) {
