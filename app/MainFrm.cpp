@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/box_owner.h"
 #include "app/path_label.h"
 #include "app/speed_icons.h"
 #include "app/status_panels.h"
@@ -58,6 +59,7 @@ TMain::TMain(Convert& convert, UpdReg& updReg, Help& help, Prompts& prompts,
   // Files dropped on the window are selected as the open dialogs select them.
   setAcceptDrops(true);
   convert_.SetWindow(this);
+  SetBoxOwner(this);
 
   // An 8-point face, as the window was laid out for; everything inside follows it.
   QFont face = font();

@@ -40,6 +40,13 @@ void TMain::SetHint(QWidget* widget, const std::string& hint) {
   const HintParts parts = SplitHint(hint);
   widget->setToolTip(parts.tip);
   widget->setStatusTip(parts.status);
+  // A speed button shows only a picture: a screen reader says its short hint, and its long
+  // one on request. A button with a caption is named by it.
+  if (auto* button = qobject_cast<QToolButton*>(widget);
+      button != nullptr && button->text().isEmpty()) {
+    button->setAccessibleName(parts.tip);
+    button->setAccessibleDescription(parts.status);
+  }
 }
 
 void TMain::SetHint(QAction* action, const std::string& hint) {
@@ -159,6 +166,7 @@ void TMain::EndBusy(const std::string& text, int16_t cursor) {
   transferLine_.clear();
   transferMessage_.clear();
   SetScreenCursor(static_cast<Qt::CursorShape>(cursor));
+  StatusBar->SetHintLeads(false);
   StatusBar->SetPanelText(0, QString());
   StatusBar->SetPanelText(1, QString::fromUtf8(text));
 }
@@ -197,7 +205,9 @@ bool TMain::event(QEvent* event) {
   if (event->type() == QEvent::StatusTip) {
     ApplicationHint = static_cast<QStatusTipEvent*>(event)->tip();
     // During a transfer the pointer leaving a control gives the panel back to the transfer.
-    if (ApplicationHint.isEmpty() && Transferring()) {
+    const bool progress = ApplicationHint.isEmpty() && Transferring();
+    StatusBar->SetHintLeads(progress);
+    if (progress) {
       StatusBar->SetPanelText(0, transferLine_);
     } else {
       ShowHintInStatus();

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "app/MainFrm.h"
+#include "app/message_texts.h"
 #include "app/qt_language.h"
 #include "app/speed_icons.h"
 #include "app/status_panels.h"
@@ -36,27 +37,6 @@ std::string Lowered(std::string text) {
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
 }
-
-// What the message panel shows: activities and the outcomes of commands.
-constexpr int kMessageTexts[] = {kTextReadyToRestore,
-                                 kTextReadyToSplit,
-                                 kTextSplitting,
-                                 kTextFilesSplit,
-                                 kTextRestoring,
-                                 kTextChooseBaseSize,
-                                 kTextTooManyFiles,
-                                 kTextWorking,
-                                 kTextCountingFiles,
-                                 kTextNoFileSelected,
-                                 kTextNewPlaceSelected,
-                                 kTextFilesRestored,
-                                 kTextAbnormalTermination,
-                                 kTextNoNeedToSplit,
-                                 kTextSelfUnitingFileCreated,
-                                 kTextCouldNotCreateSelfUnitingFile,
-                                 kTextReading,
-                                 kTextWriting,
-                                 kTextVerifying};
 
 }  // namespace
 
@@ -184,12 +164,17 @@ void TMain::FormCreate() {
   CurrentSubkey = updReg_.KeyBigUnit;
   int32_t unit = 3;
   ReadStartupInt(CurrentSubkey, "BigUnit", unit, 3);
+  // A unit that does not exist would leave the size blank; like a language or a base size
+  // row that does not exist, it falls back to its default.
+  if (unit < 1 || unit > 5) unit = 3;
   SizeUnit = static_cast<uint32_t>(unit);
   QRadioButton* const unitButtons[] = {BigFileRB1, BigFileRB2, BigFileRB3, BigFileRB4, BigFileRB5};
-  if (unit >= 1 && unit <= 5) unitButtons[unit - 1]->setChecked(true);
+  unitButtons[unit - 1]->setChecked(true);
 
   CurrentSubkey = updReg_.KeyChangeDisk;
   ReadStartupInt(CurrentSubkey, "ChangeDisk", PauseMode, 1);
+  // Likewise a pause mode that checks no item.
+  if (PauseMode < 0 || PauseMode > 2) PauseMode = 1;
   ChangeAlways->setChecked(PauseMode == 0);
   ChangeSometimes->setChecked(PauseMode == 1);
   ChangeNever->setChecked(PauseMode == 2);
@@ -210,18 +195,9 @@ void TMain::FormCreate() {
   ReportSettingsErrors();
 }
 
-// The hint panel has its designed width as far as the message panel keeps room for every
-// message in either language: an outcome is read once, a hint again whenever the pointer
-// comes back to its control.
 void TMain::FitStatusPanels() {
-  QStringList messages;
-  for (int language = 0; language < LanguageCount; ++language) {
-    for (int n : kMessageTexts) messages << QString::fromUtf8(TextIn(language, n));
-  }
-  const int designed = 345 * logicalDpiX() / 120;
-  const int room =
-      StatusBar->width() - StatusBar->Spacing() - StatusBar->MessagePanelWidthFor(messages);
-  StatusBar->SetHintPanelWidth(std::max(0, std::min(designed, room)));
+  StatusBar->SetMessageTexts(AllMessageTexts());
+  StatusBar->SetDesignedHintWidth(345 * logicalDpiX() / 120);
 }
 
 // The position is saved and restored as one and the same coordinate, the window's geometry:

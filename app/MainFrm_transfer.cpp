@@ -28,6 +28,8 @@ void TMain::SetStatus(int panel, const std::string& text) {
       if (stopping_) return;
     }
   }
+  // A transfer's progress line stays whole; the message panel has the rest.
+  if (panel == 0) StatusBar->SetHintLeads(Transferring());
   StatusBar->SetPanelText(panel, shown);
 }
 

@@ -5,9 +5,34 @@
 #include <QPointer>
 #include <QTranslator>
 
+#include "texts/help.h"
+
 namespace {
 
+// Qt's own texts that its Swedish translation on Debian 12 lacks, taken from the text table
+// in the program's language, as the buttons of message boxes are.
+class TableTranslator : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* sourceText, const char* disambiguation,
+                    int n) const override {
+    (void)disambiguation;
+    (void)n;
+    const QLatin1String where(context);
+    const QLatin1String source(sourceText);
+    if (where == QLatin1String("QFileDialog") && source == QLatin1String("Look in:")) {
+      return QString::fromUtf8(Text(kTextLookIn));
+    }
+    if (where == QLatin1String("QFileSystemModel") && source == QLatin1String("Computer")) {
+      return QString::fromUtf8(Text(kTextComputer));
+    }
+    return {};
+  }
+};
+
 QPointer<QTranslator> installed;
+QPointer<QTranslator> table;
 
 }  // namespace
 
@@ -18,7 +43,19 @@ bool UseQtLanguage(int language) {
     QCoreApplication::removeTranslator(installed);
     delete installed;
   }
-  if (language != 1) return true;
+  if (table) {
+    QCoreApplication::removeTranslator(table);
+    delete table;
+  }
+  // Installed last, it is asked first.
+  const auto useTable = [application] {
+    table = new TableTranslator(application);
+    QCoreApplication::installTranslator(table);
+  };
+  if (language != 1) {
+    useTable();
+    return true;
+  }
 
   auto* translator = new QTranslator(application);
   const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
@@ -26,9 +63,11 @@ bool UseQtLanguage(int language) {
   if (!translator->load(QStringLiteral("qtbase_sv"), folder) &&
       !translator->load(QStringLiteral("qt_sv"), folder)) {
     delete translator;
+    useTable();
     return false;
   }
   QCoreApplication::installTranslator(translator);
   installed = translator;
+  useTable();
   return true;
 }

@@ -1,7 +1,6 @@
 #include "app/qt_prompts.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -12,6 +11,8 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "app/box_owner.h"
+#include "app/file_dialog_size.h"
 #include "texts/help.h"
 
 namespace {
@@ -116,6 +117,7 @@ void PrepareFileDialog(QFileDialog& dialog, const FileDialogRequest& request,
   if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
     SetButtonText(buttons->button(QDialogButtonBox::Cancel), kTextCancelButton);
   }
+  FitFileDialog(dialog);
 }
 
 Answer QtPrompts::MessageBox(const std::string& text, const std::string& caption, Buttons buttons,
@@ -125,7 +127,7 @@ Answer QtPrompts::MessageBox(const std::string& text, const std::string& caption
 
 Answer QtPrompts::DetailedMessageBox(const std::string& text, const std::string& caption,
                                      Buttons buttons, Icon icon, const std::string& detail) {
-  QMessageBox box(QApplication::activeWindow());
+  QMessageBox box(BoxParent());
   PrepareMessageBox(box, text, caption, buttons, icon);
   if (!detail.empty()) box.setDetailedText(FromUtf8(detail));
   const int result = box.exec();
@@ -134,7 +136,7 @@ Answer QtPrompts::DetailedMessageBox(const std::string& text, const std::string&
 }
 
 std::optional<std::vector<std::string>> QtPrompts::OpenFiles(const FileDialogRequest& request) {
-  QFileDialog dialog(QApplication::activeWindow());
+  QFileDialog dialog(BoxParent());
   PrepareFileDialog(dialog, request, QFileDialog::AcceptOpen);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = dialog.selectedFiles();
@@ -146,7 +148,7 @@ std::optional<std::vector<std::string>> QtPrompts::OpenFiles(const FileDialogReq
 }
 
 std::optional<std::string> QtPrompts::SaveFile(const FileDialogRequest& request) {
-  QFileDialog dialog(QApplication::activeWindow());
+  QFileDialog dialog(BoxParent());
   PrepareFileDialog(dialog, request, QFileDialog::AcceptSave);
   lastSaveFilter_ = 0;
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;

@@ -7,8 +7,8 @@
 #include "app/save_filter_choice.h"
 #include "engine/prompts.h"
 
-// The real dialogs: Qt message boxes, file dialogs and modal dialogs. Each is shown over
-// the active window.
+// The real dialogs: Qt message boxes, file dialogs and modal dialogs. Boxes and file
+// dialogs open over the main window (see box_owner.h).
 class QMessageBox;
 
 class QtPrompts : public Prompts, public DialogRunner, public SaveFilterChoice {

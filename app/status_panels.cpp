@@ -1,5 +1,7 @@
 #include "app/status_panels.h"
 
+#include "app/panel_split.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -53,7 +55,7 @@ void StatusPanels::SetPanelText(int panel, const QString& text) {
   if (!ValidPanel(panel)) return;
   texts_[panel] = text;
   details_[panel].clear();
-  Show(panel);
+  Rebalance();
 }
 
 void StatusPanels::SetPanelDetail(int panel, const QString& detail) {
@@ -86,15 +88,53 @@ bool StatusPanels::eventFilter(QObject* watched, QEvent* event) {
   return QFrame::eventFilter(watched, event);
 }
 
-void StatusPanels::SetHintPanelWidth(int width) {
-  panels_[0]->setFixedWidth(width);
-  // A fixed width must not be dropped by the layout, as an ignored size hint would be.
-  panels_[0]->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-  layout()->invalidate();
-  layout()->activate();
+void StatusPanels::SetDesignedHintWidth(int width) {
+  designedHint_ = width;
+  Rebalance();
 }
 
-int StatusPanels::MessagePanelWidthFor(const QStringList& texts) const {
+void StatusPanels::SetMessageTexts(const QStringList& texts) {
+  messageCap_ = PanelWidthFor(texts);
+  Rebalance();
+}
+
+void StatusPanels::SetHintLeads(bool leads) {
+  if (leads == hintLeads_) return;
+  hintLeads_ = leads;
+  Rebalance();
+}
+
+void StatusPanels::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  Rebalance();
+}
+
+void StatusPanels::Rebalance() {
+  PanelNeeds needs;
+  needs.room = width() - Spacing();
+  needs.designed = designedHint_;
+  needs.hint = texts_[0].isEmpty() ? 0 : PanelWidthFor({texts_[0]});
+  needs.message = texts_[1].isEmpty() ? 0 : PanelWidthFor({texts_[1]});
+  needs.messageCap = messageCap_;
+  needs.hintLeads = hintLeads_;
+  const int hint = HintWidthFor(needs);
+  if (hint != panels_[0]->maximumWidth() || hint != panels_[0]->width()) {
+    panels_[0]->setFixedWidth(hint);
+    // A fixed width must not be dropped by the layout, as an ignored size hint would be.
+    panels_[0]->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    layout()->invalidate();
+    layout()->activate();
+  }
+  Show(0);
+  Show(1);
+}
+
+QString StatusPanels::ShownText(int panel) const {
+  return ValidPanel(panel) ? panels_[panel]->text() : QString();
+}
+
+int StatusPanels::PanelWidthFor(const QStringList& texts) const {
+  // Both panels are framed alike.
   const QLabel* panel = panels_[1];
   // A label like the panel tells what it needs for each text, frame and indent included.
   QLabel probe;

@@ -1,5 +1,6 @@
 // Moving the blocks of one piece. A block can be up to 2 GiB; it moves in slices of about a
-// quarter of a second so the window is served, and Stop is taken, at least every slice, and,
+// quarter of a second (plus a medium's fixed cost of a write) so the window is served, and
+// Stop is taken, at least every slice, and,
 // where no byte has to be looked at, the kernel copies it without passing it through the
 // buffer.
 #include <algorithm>
@@ -112,6 +113,7 @@ Convert::Step Convert::MoveBlock(int64_t count, Request& request, int64_t& moved
   while (moved < count) {
     int64_t slice =
         std::min({count - moved, meter_.SliceBytes(), hashing_ && hash ? kHashedSlice : count});
+    const double began = meter_.Counted();
     int64_t shared = 0;
     if (hash) {
       if (Step step = ShareSlice(slice, request, shared)) return step;
@@ -123,7 +125,9 @@ Convert::Step Convert::MoveBlock(int64_t count, Request& request, int64_t& moved
       if (!copied) copyWorks_ = false;
     }
     if (shared > 0 || copied) {
-      if (Step step = reached(shared > 0 ? shared : *copied)) return step;
+      const int64_t arrived = shared > 0 ? shared : *copied;
+      if (Step step = reached(arrived)) return step;
+      meter_.NoteSlice(arrived, meter_.Counted() - began);
       if (copied && *copied < slice) break;
       if (moved < count) {
         if (Step stop = StopCheck()) return stop;
@@ -153,6 +157,7 @@ Convert::Step Convert::MoveBlock(int64_t count, Request& request, int64_t& moved
         break;
       }
       if (Step step = WrittenSlice(request)) return step;
+      meter_.NoteSlice(got, meter_.Counted() - began);
     }
     moved += got;
     if (got < slice) break;
@@ -190,6 +195,7 @@ Convert::Step Convert::MoveScannedBlock(int32_t j, int64_t done, int64_t count, 
   int64_t cutBack = -1;  // bytes after the chosen byte's latest occurrence so far; -1: none
   while (got < count) {
     const int64_t slice = std::min(count - got, meter_.SliceBytes());
+    const double began = meter_.Counted();
     window.SetStatus(1, Text(kTextReading));
     platform::Error error;
     const int64_t read = readHandle_->Read(buffer_.Data(), slice, &error);
@@ -203,6 +209,7 @@ Convert::Step Convert::MoveScannedBlock(int32_t j, int64_t done, int64_t count, 
       if (Step step = WriteBuffer(read, request, put)) return step;
       if (!mediumFull_) {
         if (Step step = WrittenSlice(request)) return step;
+        meter_.NoteSlice(read, meter_.Counted() - began);
       }
     }
     // Only what reached the piece can end it.

@@ -21,6 +21,8 @@ void ProgressMeter::Start(int64_t total) {
   done_ = 0;
   start_ = lastLine_ = clock_();
   paused_ = 0;
+  lastSlice_ = 0;
+  lastSliceSeconds_ = shortestSlice_ = 0;
   // A question open now still counts as one.
   if (pauseDepth_ > 0) pausedSince_ = start_;
 }
@@ -59,8 +61,23 @@ double ProgressMeter::SecondsLeft() const {
   return static_cast<double>(std::max<int64_t>(total_ - done_, 0)) / speed;
 }
 
+void ProgressMeter::NoteSlice(int64_t bytes, double seconds) {
+  // A slice that took no measurable time tells nothing about the medium.
+  if (bytes <= 0 || seconds <= 0) return;
+  shortestSlice_ = lastSlice_ > 0 ? std::min(shortestSlice_, seconds) : seconds;
+  lastSlice_ = bytes;
+  lastSliceSeconds_ = seconds;
+}
+
 int64_t ProgressMeter::SliceBytes() const {
-  return SliceFor(BytesPerSecond());
+  if (lastSlice_ <= 0) return SliceFor(BytesPerSecond());
+  const double wanted = std::min(kSliceSeconds + shortestSlice_, kLongestSliceSeconds);
+  const double grown = static_cast<double>(lastSlice_) * std::min(2.0, wanted / lastSliceSeconds_);
+  // Whole 64 KiB units, rounded up: rounded down, a slice a little short of its time could
+  // never grow past a fixed cost.
+  const double units = std::ceil(std::min(grown, static_cast<double>(kLargestSlice)) /
+                                 static_cast<double>(kSmallestSlice));
+  return std::clamp(static_cast<int64_t>(units) * kSmallestSlice, kSmallestSlice, kLargestSlice);
 }
 
 int64_t ProgressMeter::SliceFor(double speed) {

@@ -226,7 +226,7 @@ constexpr TextPair kLiteralTexts[] = {
     {243, "Not a whole number: ", "Inte ett heltal: "},
     {244, "The big file is not deleted, because it was changed or replaced during the splitting: ",
      "Den stora filen tas inte bort, eftersom den ändrades eller byttes ut under uppdelningen: "},
-    {245, "Waiting until the data is on the medium...", "Väntar tills data finns på mediet..."},
+    {245, "Waiting for the medium...", "Väntar på mediet..."},
     {248,
      "A smaller file is larger than the largest file the target medium can hold (FAT: 4 GB minus "
      "1 byte)! Choose a smaller size.",
@@ -265,10 +265,9 @@ constexpr TextPair kLiteralTexts[] = {
      "De mindre filerna kan inte kontrolleras, eftersom deras kontrollsummelista saknas eller "
      "inte går att läsa: "},
     // Series that other tools wrote.
-    {290, "Ready to restore the smaller files numbered by another program (.001, .002, ...)!",
-     "Klart att återskapa de mindre filerna numrerade av ett annat program (.001, .002, ...)!"},
-    {291, "Ready to restore the smaller files lettered by GNU split (aa, ab, ...)!",
-     "Klart att återskapa de mindre filerna med bokstäver från GNU split (aa, ab, ...)!"},
+    {290, "Ready to restore files .001, .002, ...!",
+     "Klart att återskapa filerna .001, .002, ...!"},
+    {291, "Ready to restore files aa, ab, ...!", "Klart att återskapa filerna aa, ab, ...!"},
     {292,
      "This is a volume of a multi-volume archive, not a piece of a plain split. Joining its "
      "volumes end to end would ruin the archive, so nothing is restored. Open the archive with "
@@ -311,6 +310,9 @@ constexpr TextPair kLiteralTexts[] = {
     {305, "Piece %1 of %2", "Del %1 av %2"},
     {306, "%1 left", "%1 kvar"},
     {307, "Stopping...", "Avbryter..."},
+    // Texts of Qt's file dialogs that Qt's own Swedish translation lacks.
+    {400, "Look in:", "Leta i:"},
+    {401, "Computer", "Dator"},
     // Refusals and notices of commands that must not report less than was asked as success.
     {380,
      "Not done for %1: it would write under the same name as %2, earlier in this run. Nothing "
@@ -326,8 +328,8 @@ constexpr TextPair kLiteralTexts[] = {
      "without a checksum list would take it in; delete or move it.",
      "En mindre fil från en tidigare uppdelning ligger bredvid de nya och finns kvar: %1. En "
      "sammanfogning utan kontrollsummelista skulle ta med den; ta bort eller flytta den."},
-    {388, "No self-uniting file was needed: each file fitted into one piece.",
-     "Ingen självåterskapande fil behövdes: varje fil fick plats i en enda del."},
+    {388, "No self-uniting file: no file was split.",
+     "Ingen självåterskapande fil: ingen fil delades."},
     {389, "The option /joinfolder= needs a folder after the equals sign.",
      "Alternativet /joinfolder= behöver en mapp efter likhetstecknet."},
     // A picked file whose name fits no series, and checksum lists that can not be used.

@@ -207,7 +207,7 @@ inline constexpr int kTextFaultySetting = 241;     // "Faulty setting"
 inline constexpr int kTextDefaultValueUsed = 242;  // "The default value is used instead."
 inline constexpr int kTextNotAWholeNumber = 243;   // "Not a whole number: "
 inline constexpr int kTextBigFileChanged = 244;  // "The big file is not deleted, because it ..."
-inline constexpr int kTextWaitingForMedium = 245;  // "Waiting until the data is on the medium..."
+inline constexpr int kTextWaitingForMedium = 245;  // "Waiting for the medium..."
 inline constexpr int kTextPieceTooLargeForMedium = 248;  // "A smaller file is larger than the ..."
 
 // Checksums of a split.
@@ -235,8 +235,8 @@ inline constexpr int kTextSmallerFileNumber = 278;     // "Smaller file %1: "
 inline constexpr int kTextNoUsableManifest = 279;      // "The smaller files can not be verified, ..."
 
 // Series that other tools wrote.
-inline constexpr int kTextReadyToRestoreNumbered = 290;  // "Ready to restore the smaller ..."
-inline constexpr int kTextReadyToRestoreLettered = 291;  // "Ready to restore the smaller ..."
+inline constexpr int kTextReadyToRestoreNumbered = 290;  // "Ready to restore files .001, ..."
+inline constexpr int kTextReadyToRestoreLettered = 291;  // "Ready to restore files aa, ab, ..."
 inline constexpr int kTextArchiveVolume = 292;      // "This is a volume of a multi-volume ..."
 inline constexpr int kTextOtherPiecesFilter = 293;  // "Pieces of other programs (*.001, *aa)|..."
 inline constexpr int kTextMultiVolumeArchive = 294;  // "Multi-volume archive"
@@ -281,12 +281,16 @@ inline constexpr int kTextShellNoTerminal = 333;      // "no terminal to ask on:
 inline constexpr int kTextShellInsertMedium = 334;    // "Insert medium %1, then press Enter"
 inline constexpr int kTextShellFewerBytes = 335;      // "has fewer bytes than the %1 pieces asked for"
 
+// Qt's file dialogs, where Qt's own Swedish translation lacks them.
+inline constexpr int kTextLookIn = 400;    // "Look in:"
+inline constexpr int kTextComputer = 401;  // "Computer"
+
 // Commands that must not report success for less than was asked.
 inline constexpr int kTextSameOutputName = 380;  // "Not done for %1: it would write under ..."
 inline constexpr int kTextGapInSeries = 382;     // "Smaller file %1 is missing, but %2 ..."
 inline constexpr int kTextRestoreBeforeGap = 383;  // "Restore only the smaller files before ..."
 inline constexpr int kTextStalePieceKept = 384;    // "A smaller file of an earlier split lies ..."
-inline constexpr int kTextNoSelfUnitNeeded = 388;  // "No self-uniting file was needed: ..."
+inline constexpr int kTextNoSelfUnitNeeded = 388;  // "No self-uniting file: no file was split."
 inline constexpr int kTextEmptyJoinFolder = 389;   // "The option /joinfolder= needs a folder ..."
 // Picked files of no series, and checksum lists that can not be used.
 inline constexpr int kTextFitsNoSeriesForm = 381;   // "This file is not a piece of any ..."

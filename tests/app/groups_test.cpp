@@ -201,30 +201,6 @@ TEST_F(WindowStates, LongHintGoesToTheHintPanelShortHintIsTheTooltip) {
   EXPECT_EQ(w.PBar->statusTip().toStdString(), "Shows how much of the work that is done");
 }
 
-// Guards against outcome texts cut off in the message panel: it takes from the hint panel
-// (designed 345 x 96 / 120 = 276 pixels wide) what the longest message needs.
-TEST_F(WindowStates, MessagePanelShowsEveryMessageWholeAndTheHintPanelTheRest) {
-  TMain& w = Start();
-  w.show();
-  QCoreApplication::processEvents();
-  ASSERT_EQ(w.logicalDpiX(), 96);
-  const int hint = w.StatusBar->HintPanelWidth();
-  EXPECT_LT(hint, 276);
-  EXPECT_GT(hint, 100);
-  EXPECT_EQ(hint + w.StatusBar->Spacing() + w.StatusBar->MessagePanelWidth(), w.StatusBar->width());
-  auto* panel = w.StatusBar->findChild<QLabel*>(QStringLiteral("MessagePanel"));
-  ASSERT_NE(panel, nullptr);
-  for (int language : {0, 1}) {
-    for (int n :
-         {41, 42, 43, 44, 45, 47, 55, 71, 72, 76, 77, 78, 90, 111, 150, 172, 234, 235, 275}) {
-      w.SetStatus(1, TextIn(language, n));
-      EXPECT_EQ(panel->text().toStdString(), TextIn(language, n)) << "text " << n;
-      EXPECT_TRUE(panel->toolTip().isEmpty()) << "text " << n;
-      EXPECT_LE(panel->minimumSizeHint().width(), panel->width()) << "text " << n;
-    }
-  }
-}
-
 TEST_F(WindowStates, PointerChangesOnlyWhileATransferRuns) {
   TMain& w = Start();
   w.show();

@@ -208,3 +208,31 @@ TEST_F(Languages, ChoosingTheCheckedLanguageChangesNothing) {
   EXPECT_TRUE(w.LanguageSwedish->isChecked());
   EXPECT_EQ(Panel(1), "a message");
 }
+
+// Guards against speed buttons that a screen reader could only call "button": each is named
+// by its short hint, in the window's language.
+TEST_F(Languages, SpeedButtonsAreNamedByTheirShortHints) {
+  TMain& w = Start();
+  struct Row {
+    const char* language;
+    const char* split;
+    const char* stop;
+  };
+  for (const Row& row : {Row{"English", "Select one or more files to be split", "Pause"},
+                         Row{"Swedish", "Välj fil(er) som ska delas upp", "Paus"}}) {
+    SCOPED_TRACE(row.language);
+    if (std::string(row.language) == "Swedish") w.LanguageSwedish->trigger();
+    EXPECT_EQ(w.SplitAFileBtn->accessibleName().toStdString(), row.split);
+    EXPECT_EQ(w.StopBtn->accessibleName().toStdString(), row.stop);
+    for (QToolButton* button :
+         {w.SplitAFileBtn, w.FindPlaceToSmallFilesBtn, w.DoSplitBtn, w.SelfUnitBtn, w.JoinFilesBtn,
+          w.FindPlaceToBigFileBtn, w.DoJoinBtn, w.StopBtn, w.ExitBtn}) {
+      SCOPED_TRACE(button->objectName().toStdString());
+      EXPECT_FALSE(button->accessibleName().isEmpty());
+      EXPECT_EQ(button->accessibleName(), button->toolTip());
+      EXPECT_EQ(button->accessibleDescription(), button->statusTip());
+    }
+    // The button with a caption is named by it.
+    EXPECT_TRUE(w.HintBtn->accessibleName().isEmpty());
+  }
+}

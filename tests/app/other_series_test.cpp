@@ -42,7 +42,7 @@ TEST_F(OtherSeries, AnyPickedPieceCountsTheSeriesFromItsFirstAndJoinsIt) {
        "movie.avi.003",
        "movie.avi.001",
        "movie.avi",
-       "Ready to restore the smaller files numbered by another program (.001, .002, ...)!",
+       "Ready to restore files .001, .002, ...!",
        "movie.avi.*"},
       {"GNU split's letters",
        {SeriesKind::kLetters, 2, 1, true},
@@ -50,7 +50,7 @@ TEST_F(OtherSeries, AnyPickedPieceCountsTheSeriesFromItsFirstAndJoinsIt) {
        "song.ogg.ad",
        "song.ogg.aa",
        "song.ogg",
-       "Ready to restore the smaller files lettered by GNU split (aa, ab, ...)!",
+       "Ready to restore files aa, ab, ...!",
        "song.ogg.*"},
   };
   for (const PickCase& c : cases) {

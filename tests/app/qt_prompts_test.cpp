@@ -4,12 +4,15 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QThread>
 #include <QTimer>
+#include <QTreeView>
 #include <cstdio>
 #include <set>
 
@@ -157,6 +160,55 @@ TEST_F(QtDialogs, QuestionsAndFileDialogsSpeakTheChosenLanguage) {
     } else {
       std::printf("Qt's Swedish translation is not installed; its labels stay English\n");
     }
+  }
+}
+
+// Guards against a Swedish file dialog that still said "Look in:" and "Computer", which Qt's
+// Swedish translation on Debian 12 lacks, and against Size, Type and Date columns cut at the
+// dialog's edge.
+TEST_F(QtDialogs, FileDialogsShowTheirLabelsAndColumnsWholeInBothLanguages) {
+  WriteFile("movie.avi.Slivved_1", "p");
+  WriteFile("notes.txt", "n");
+  struct Row {
+    int language;
+    const char* lookIn;
+    const char* computer;
+  };
+  for (const Row& row : {Row{1, "Leta i:", "Dator"}, Row{0, "Look in:", "Computer"}}) {
+    SCOPED_TRACE(row.language);
+    CurrentLanguage = row.language;
+    UseQtLanguage(row.language);
+    FileDialogRequest request;
+    request.title = Text(kTextSelectFilesToSplitTitle);
+    request.filter = Text(kTextAllFilesFilter);
+    request.startFolder = Dir();
+    QFileDialog dialog;
+    PrepareFileDialog(dialog, request, QFileDialog::AcceptOpen);
+    dialog.show();
+    ASSERT_EQ(Listed(dialog).size(), 2u);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(Label(dialog, "lookInLabel").toStdString(), row.lookIn);
+    auto* sidebar = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+    ASSERT_NE(sidebar, nullptr);
+    std::set<std::string> places;
+    for (int i = 0; i < sidebar->model()->rowCount(); ++i) {
+      places.insert(sidebar->model()->index(i, 0).data().toString().toStdString());
+    }
+    EXPECT_TRUE(places.contains(row.computer)) << *places.begin();
+
+    auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(tree, nullptr);
+    const QHeaderView* header = tree->header();
+    const QAbstractItemView& view = *tree;
+    for (int column = 1; column <= 3; ++column) {
+      SCOPED_TRACE(header->model()->headerData(column, Qt::Horizontal).toString().toStdString());
+      EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column));
+      EXPECT_GE(header->sectionSize(column), view.sizeHintForColumn(column));
+    }
+    EXPECT_LE(header->sectionViewportPosition(3) + header->sectionSize(3),
+              tree->viewport()->width());
+    EXPECT_FALSE(tree->horizontalScrollBar()->isVisible());
   }
 }
 

@@ -148,17 +148,29 @@ TEST_F(Startup, PositionOffEveryScreenComesBackOntoTheScreen) {
   EXPECT_EQ(w.geometry().topLeft(), QPoint(-200, 100));
 }
 
-TEST_F(Startup, ValuesOutsideTheirRangeCheckNothing) {
-  reg.WriteIntValue("BigUnit", "BigUnit", 9);
-  reg.WriteIntValue("ChangeDisk", "ChangeDisk", 3);
-  TMain& w = Start();
-  for (QRadioButton* unit :
-       {w.BigFileRB1, w.BigFileRB2, w.BigFileRB3, w.BigFileRB4, w.BigFileRB5}) {
-    EXPECT_FALSE(unit->isChecked());
+// Guards against a unit or pause mode out of range leaving the size blank and no pause item
+// checked: they fall back to their defaults (MB, pausing only for removable media).
+TEST_F(Startup, ValuesOutsideTheirRangeFallBackToTheDefaults) {
+  struct Row {
+    int32_t bigUnit;
+    int32_t changeDisk;
+    int32_t pauseMode;  // as started
+  };
+  for (const Row& row : {Row{9, 3, 1}, Row{-1, -1, 1}, Row{0, 0, 0}, Row{6, 2, 2}}) {
+    SCOPED_TRACE(row.bigUnit);
+    reg.WriteIntValue("BigUnit", "BigUnit", row.bigUnit);
+    reg.WriteIntValue("ChangeDisk", "ChangeDisk", row.changeDisk);
+    TMain& w = Start();
+    EXPECT_TRUE(w.BigFileRB3->isChecked());
+    EXPECT_EQ(State().SizeUnit, 3u);
+    EXPECT_EQ(State().PauseMode, row.pauseMode);
+    EXPECT_EQ(w.ChangeAlways->isChecked(), row.pauseMode == 0);
+    EXPECT_EQ(w.ChangeSometimes->isChecked(), row.pauseMode == 1);
+    EXPECT_EQ(w.ChangeNever->isChecked(), row.pauseMode == 2);
+    convert.BigFileBytes = 3 * 1024 * 1024;
+    w.ShowBigFileSize(static_cast<int>(State().SizeUnit));
+    EXPECT_FALSE(w.BigFileSize->text().isEmpty());
   }
-  EXPECT_FALSE(w.ChangeAlways->isChecked());
-  EXPECT_FALSE(w.ChangeSometimes->isChecked());
-  EXPECT_FALSE(w.ChangeNever->isChecked());
 }
 
 // Guards against a stored language other than 0 or 1 picking a row outside the text table.

@@ -2,12 +2,15 @@
 // the hint panel.
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMetaObject>
 #include <QProgressBar>
 #include <QStatusTipEvent>
 #include <functional>
+#include <regex>
 
 #include "app/commands_fixture.h"
+#include "app/status_panels.h"
 
 namespace {
 
@@ -119,6 +122,50 @@ TEST_F(StopAndProgress, TheProgressLineGivesWayToAHintAndComesBack) {
   EXPECT_EQ(Panel(0), "");
   StatusTip(QString());
   EXPECT_EQ(Panel(0), "");
+}
+
+// Guards against a progress line cut off at the hint panel's edge, so that the time left
+// never showed: what the panel draws, not only its tooltip, holds the piece, the speed and the
+// time left, in both languages.
+TEST_F(StopAndProgress, TheHintPanelShowsTheWholeProgressLineInBothLanguages) {
+  struct Row {
+    const char* language;
+    const char* file;
+    std::regex line;
+  };
+  const Row rows[] = {
+      {"English", "en.bin",
+       std::regex("Piece [1-4] of 4 \u00B7 [0-9.]+ [kMG]B/s \u00B7 [0-9]+:[0-5][0-9] left")},
+      {"Swedish", "sv.bin",
+       std::regex("Del [1-4] av 4 \u00B7 [0-9,]+ [kMG]B/s \u00B7 [0-9]+:[0-5][0-9] kvar")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.language);
+    TMain& w = Started(8 * MiB);
+    if (std::string(row.language) == "Swedish") w.LanguageSwedish->trigger();
+    ASSERT_EQ(w.logicalDpiX(), 96);
+    // Every look at the clock finds it a tenth of a second later.
+    double now = 0;
+    convert.SetClock([&] { return now += 0.1; });
+    const std::string big = WriteRandomFile(row.file, 32 * MiB, 1);
+    ChooseBigFiles({big});
+    auto* hint = Child<QLabel>(w.StatusBar, "HintPanel");
+    auto* message = Child<QLabel>(w.StatusBar, "MessagePanel");
+    std::string seen;
+    AtEveryPumpUntil([&] {
+      if (!w.StopBtn->isEnabled()) return true;  // over without a full line
+      const std::string shown = hint->text().toStdString();
+      if (!std::regex_match(shown, row.line)) return false;
+      seen = shown;
+      EXPECT_TRUE(hint->toolTip().isEmpty());
+      // The message beside it is whole too.
+      EXPECT_EQ(message->text(), w.StatusText(1));
+      return true;
+    });
+    Use(w.DoSplit);
+    EXPECT_FALSE(seen.empty()) << "the hint panel never showed a whole progress line";
+    EXPECT_TRUE(Joined(big, 4) == ReadWholeFile(big));
+  }
 }
 
 TEST_F(StopAndProgress, TheBarKeepsItsDesignedSizeAndShowsItsPercentageOnlyWhereItFits) {

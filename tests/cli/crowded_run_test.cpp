@@ -151,7 +151,7 @@ TEST_F(CrowdedRunTest, SelfUnitFileAfterASinglePieceIsNotNeeded) {
 
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_FALSE(fs::exists(Path("SelfUnit.bat")));
-  EXPECT_NE(run.err.find("No self-uniting file was needed"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("No self-uniting file: no file was split."), std::string::npos) << run.err;
 }
 
 TEST_F(CrowdedRunTest, BatchFileLeavesOutTheFileThatFittedOnePiece) {

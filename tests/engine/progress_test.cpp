@@ -128,6 +128,61 @@ INSTANTIATE_TEST_SUITE_P(
                              ProgressMeter::kSmallestSlice}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Guards against a medium where every write costs a fixed time (a network share, some
+// sticks) driving the slices down: sized by the average speed x a quarter of a second, they
+// shrank below what the cost allows and the speed kept falling.
+TEST_F(Timed, AFixedCostPerWriteNeitherSlowsTheSpeedNorDelaysStop) {
+  constexpr double kCost = 0.3;        // every write
+  constexpr double kRate = 2.0 * MiB;  // beyond that
+  const std::string big = WriteRandomFile("big.bin", 64 * MiB);
+  const std::string base = Path("big.bin");
+  Plan(big, base, {64 * MiB});
+  // The fake medium: the clock finds each write done once it has taken its time.
+  int64_t charged = 0;
+  std::vector<std::pair<double, int64_t>> seen;  // seconds, bytes on the medium
+  convert.SetClock([&] {
+    const int64_t onDisk = std::max<int64_t>(Convert::FileSize(PieceOf(base, 1)), 0);
+    if (onDisk > charged) {
+      now += kCost + static_cast<double>(onDisk - charged) / kRate;
+      charged = onDisk;
+      seen.emplace_back(now, onDisk);
+    }
+    return now;
+  });
+  const double start = now;
+  double pressedAt = -1;
+  window.EveryPump([&] {
+    if (pressedAt < 0 && now - start >= 60) {
+      pressedAt = now;
+      StopRequested = true;
+    }
+  });
+  double askedAt = -1;
+  window.ExpectMessage(Answer::No, Text(kTextGoOnQuestion), [&] { askedAt = now; });
+
+  ASSERT_EQ(SplitWith(), kStopped);
+
+  ASSERT_GE(pressedAt, 0) << "the split ended before a minute had passed";
+  EXPECT_LE(askedAt - pressedAt, 1.0) << "Stop was taken after " << askedAt - pressedAt << " s";
+  // The speed of each ten seconds, from the first ten on.
+  const auto bytesAt = [&](double seconds) {
+    int64_t bytes = 0;
+    for (const auto& [when, onDisk] : seen) {
+      if (when - start <= seconds) bytes = onDisk;
+    }
+    return bytes;
+  };
+  // With the smallest slices the cost would leave less than 200 KiB/s.
+  const double floorSpeed =
+      ProgressMeter::kSmallestSlice / (kCost + ProgressMeter::kSmallestSlice / kRate);
+  const double first = static_cast<double>(bytesAt(20) - bytesAt(10)) / 10;
+  EXPECT_GT(first, 2 * floorSpeed);
+  for (double from = 20; from < 60; from += 10) {
+    const double speed = static_cast<double>(bytesAt(from + 10) - bytesAt(from)) / 10;
+    EXPECT_GT(speed, 0.85 * first) << "from " << from << " s";
+  }
+}
+
 TEST_F(Timed, TheProgressLineShowsSpeedAndTimeLeftAfterASecond) {
   perPump = 0.25;
   const std::string big = WriteRandomFile("big.bin", 32 * MiB);
@@ -306,6 +361,30 @@ TEST(Meter, SlicesStayWithinTheirBounds) {
   now = 1001;
   meter.Note(1000 * 1000);  // a quarter of a second holds 250,000 bytes: 3 whole 64 KiB units
   EXPECT_EQ(meter.SliceBytes(), 3 * 64 * 1024);
+}
+
+TEST(Meter, ASliceTakesAQuarterOfASecondBeyondTheFixedCost) {
+  double now = 0;
+  ProgressMeter meter([&] { return now; });
+  meter.Start(0);
+  // 64 KiB in 0.31 s: mostly cost. The next slice grows toward half a second, rounded up to
+  // whole 64 KiB units, where rounding down would keep it at 64 KiB for ever.
+  meter.NoteSlice(64 * 1024, 0.31);
+  EXPECT_EQ(meter.SliceBytes(), 2 * 64 * 1024);
+  // A slice taking half a second stays as it is, with that cost.
+  meter.NoteSlice(MiB, 0.5);
+  EXPECT_EQ(meter.SliceBytes(), MiB);
+  // Too long for Stop: it shrinks to the time wanted.
+  meter.NoteSlice(4 * MiB, 2.0);
+  EXPECT_EQ(meter.SliceBytes(), MiB);
+  // A quick medium doubles a slice at most, up to the largest.
+  meter.NoteSlice(MiB, 0.001);
+  EXPECT_EQ(meter.SliceBytes(), 2 * MiB);
+  meter.NoteSlice(ProgressMeter::kLargestSlice, 0.001);
+  EXPECT_EQ(meter.SliceBytes(), ProgressMeter::kLargestSlice);
+  // A new run starts from the speed again.
+  meter.Start(0);
+  EXPECT_EQ(meter.SliceBytes(), ProgressMeter::kFirstSlice);
 }
 
 TEST(Meter, TheLineIsDueTwiceASecond) {

@@ -36,9 +36,11 @@ TEST_F(Lookup, NumberOutOfRangeIsEmpty) {
 
 TEST_F(Lookup, EndsOfTheRangeAreReachable) {
   EXPECT_EQ(Text(FirstText), "&File");
-  // The last numbers are kept free for texts to come.
   EXPECT_EQ(Text(307), "Stopping...");
   EXPECT_EQ(TextIn(1, 307), "Avbryter...");
+  EXPECT_EQ(TextIn(1, 401), "Dator");
+  // The last numbers are kept free for texts to come.
+  EXPECT_EQ(LastText, 409);
   EXPECT_EQ(TextIn(1, LastText), "");
 }
 
