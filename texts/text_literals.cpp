@@ -311,6 +311,8 @@ constexpr TextPair kLiteralTexts[] = {
     {305, "Piece %1 of %2", "Del %1 av %2"},
     {306, "%1 left", "%1 kvar"},
     {307, "Stopping...", "Avbryter..."},
+    // The launcher, when the window's library is missing or broken.
+    {336, "The window could not be loaded: ", "Fönstret kunde inte läsas in: "},
     // Refusals and notices of commands that must not report less than was asked as success.
     {380,
      "Not done for %1: it would write under the same name as %2, earlier in this run. Nothing "

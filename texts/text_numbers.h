@@ -263,6 +263,9 @@ inline constexpr int kTextPieceOfPieces = 305;  // "Piece %1 of %2"
 inline constexpr int kTextTimeLeft = 306;       // "%1 left"
 inline constexpr int kTextStopping = 307;       // "Stopping..."
 
+// The launcher, which loads the window only when one is wanted.
+inline constexpr int kTextWindowNotLoaded = 336;  // "The window could not be loaded: "
+
 // Commands that must not report success for less than was asked.
 inline constexpr int kTextSameOutputName = 380;  // "Not done for %1: it would write under ..."
 inline constexpr int kTextGapInSeries = 382;     // "Smaller file %1 is missing, but %2 ..."
