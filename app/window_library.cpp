@@ -5,20 +5,24 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "app/window_main.h"
+#include "naming/naming.h"
+#include "shell/shell_output.h"
 #include "texts/help.h"
 #include "texts/text_numbers.h"
 
 namespace {
 
 int ReportNoWindow(const std::string& reason) {
-  const std::string line = "slivver: " + Text(kTextWindowNotLoaded) + reason + "\n";
-  std::fputs(line.c_str(), stderr);
-  return 1;
+  // No window and no settings: the terminal's language, as the shell commands speak it.
+  CurrentLanguage = LanguageOfLocale([](const char* name) { return std::getenv(name); });
+  Help().FillTexts(kDefaultEnding);
+  PrintError(Text(kTextWindowNotLoaded) + reason);
+  return kExitFailed;
 }
 
 }  // namespace

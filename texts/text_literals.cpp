@@ -343,6 +343,143 @@ constexpr TextPair kLiteralTexts[] = {
     {387, "... and %1 more.", "... och %1 till."},
     {394, "The checksum list claims more smaller files than a series can have (32736).",
      "Kontrollsummelistan uppger fler mindre filer än en serie kan ha (32736)."},
+    // The subcommands of the terminal. Their help goes to standard output whole.
+    {320,
+     "Usage: slivver split [OPTION]... FILE [NAME]\n"
+     "Split FILE into pieces NAME + ending + 1, 2, ... in FILE's folder, with a SHA-256\n"
+     "checksum list beside them. NAME defaults to FILE's name. With FILE -, read standard\n"
+     "input; NAME must then be given. A file really named split is reached as ./split.\n"
+     "\n"
+     "  -b, --bytes=SIZE        pieces of SIZE bytes; SIZE as GNU split takes it: 100M, 4G,\n"
+     "                          1KB (1000), 1KiB (1024), b (512)\n"
+     "  -n, --number=N          N pieces: N-1 of size/N bytes, the last takes the rest\n"
+     "  -s, --sizes=S1,S2,...   pieces of these sizes in turn, then of the last one\n"
+     "  -p, --preset=NAME       a base size by its caption, or fat32, github, dvd, dvd-dl,\n"
+     "                          bd, bd-dl; --preset=list shows them\n"
+     "      --free-space        each piece as large as its medium's free space\n"
+     "      --cut-after=BYTE    end each piece after the last BYTE in it (a character, \\n,\n"
+     "                          or a value such as 0x0A); no piece grows past its size\n"
+     "  -o, --output-dir=DIR    write the pieces into DIR\n"
+     "      --ending=TEXT       the pieces' ending (default from the settings)\n"
+     "      --checksums, --no-checksums   write the checksum list or not\n"
+     "      --script=FILE       also write a file that rejoins the pieces (.bat or .sh)\n"
+     "      --pause=WHEN        ask for the next medium: always, removable, never (default)\n"
+     "      --delete            delete FILE once the split is complete and checked\n"
+     "  -f, --force             replace pieces that already exist\n"
+     "  -q, --quiet             no progress line\n"
+     "      --progress          a progress line even when standard error is no terminal\n"
+     "      --help              show this help and exit\n"
+     "      --version           show the version and exit\n"
+     "\n"
+     "Exit status: 0 done, 1 failed, 2 bad usage, 130 interrupted.\n",
+     "Användning: slivver split [FLAGGA]... FIL [NAMN]\n"
+     "Dela upp FIL i delar NAMN + ändelse + 1, 2, ... i FILs mapp, med en lista över\n"
+     "SHA-256-kontrollsummor bredvid. NAMN är som standard FILs namn. Med FIL - läses\n"
+     "standard in; NAMN måste då anges. En fil som verkligen heter split nås som ./split.\n"
+     "\n"
+     "  -b, --bytes=STORLEK     delar om STORLEK byte; STORLEK som GNU split tar den: 100M,\n"
+     "                          4G, 1KB (1000), 1KiB (1024), b (512)\n"
+     "  -n, --number=N          N delar: N-1 om storlek/N byte, den sista tar resten\n"
+     "  -s, --sizes=S1,S2,...   delar av dessa storlekar i tur och ordning, sedan av den sista\n"
+     "  -p, --preset=NAMN       en basstorlek efter sin beskrivning, eller fat32, github, dvd,\n"
+     "                          dvd-dl, bd, bd-dl; --preset=list visar dem\n"
+     "      --free-space        varje del så stor som mediets lediga utrymme\n"
+     "      --cut-after=BYTE    avsluta varje del efter sista BYTE i den (ett tecken, \\n,\n"
+     "                          eller ett värde som 0x0A); ingen del växer över sin storlek\n"
+     "  -o, --output-dir=MAPP   skriv delarna i MAPP\n"
+     "      --ending=TEXT       delarnas ändelse (standard från inställningarna)\n"
+     "      --checksums, --no-checksums   skriv kontrollsummelistan eller inte\n"
+     "      --script=FIL        skriv också en fil som sätter ihop delarna (.bat eller .sh)\n"
+     "      --pause=NÄR         be om nästa medium: always, removable, never (standard)\n"
+     "      --delete            radera FIL när uppdelningen är klar och kontrollerad\n"
+     "  -f, --force             ersätt delar som redan finns\n"
+     "  -q, --quiet             ingen förloppsrad\n"
+     "      --progress          förloppsrad även när standard fel inte är en terminal\n"
+     "      --help              visa denna hjälp och avsluta\n"
+     "      --version           visa versionen och avsluta\n"
+     "\n"
+     "Slutstatus: 0 klart, 1 misslyckades, 2 felaktig användning, 130 avbruten.\n"},
+    {321,
+     "Usage: slivver join [OPTION]... PIECE [OUTPUT]\n"
+     "Restore the big file from the series that PIECE belongs to: Slivver's pieces, another\n"
+     "tool's (.001, aa), or their checksum list. OUTPUT defaults to the restored name in the\n"
+     "pieces' folder. With OUTPUT -, write to standard output; the pieces are checked while\n"
+     "the bytes stream, so a mismatch found later ends with exit status 1 after the reader\n"
+     "has already been sent those bytes (--verify-first checks them all before).\n"
+     "\n"
+     "  -o, --output-dir=DIR    restore into DIR\n"
+     "      --verify-first      check every piece before the first byte is written\n"
+     "      --ending=TEXT       the pieces' ending (default from the settings)\n"
+     "      --pause=WHEN        ask for the next medium: always, removable, never (default)\n"
+     "      --delete            delete the pieces after a verified (or, without a checksum\n"
+     "                          list, complete) join; not with OUTPUT -\n"
+     "  -f, --force             replace an existing OUTPUT\n"
+     "  -q, --quiet             no progress line\n"
+     "      --progress          a progress line even when standard error is no terminal\n"
+     "      --help              show this help and exit\n"
+     "      --version           show the version and exit\n"
+     "\n"
+     "Exit status: 0 done, 1 failed, 2 bad usage, 130 interrupted.\n",
+     "Användning: slivver join [FLAGGA]... DEL [UTFIL]\n"
+     "Återskapa den stora filen ur serien som DEL hör till: Slivvers delar, ett annat\n"
+     "programs (.001, aa), eller deras kontrollsummelista. UTFIL är som standard det\n"
+     "återskapade namnet i delarnas mapp. Med UTFIL - skrivs till standard ut; delarna\n"
+     "kontrolleras medan byten strömmar, så ett fel som hittas senare ger slutstatus 1 när\n"
+     "läsaren redan har fått de byten (--verify-first kontrollerar alla först).\n"
+     "\n"
+     "  -o, --output-dir=MAPP   återskapa i MAPP\n"
+     "      --verify-first      kontrollera varje del innan första byten skrivs\n"
+     "      --ending=TEXT       delarnas ändelse (standard från inställningarna)\n"
+     "      --pause=NÄR         be om nästa medium: always, removable, never (standard)\n"
+     "      --delete            radera delarna efter en kontrollerad (eller, utan\n"
+     "                          kontrollsummelista, fullständig) sammanfogning; inte med UTFIL -\n"
+     "  -f, --force             ersätt en befintlig UTFIL\n"
+     "  -q, --quiet             ingen förloppsrad\n"
+     "      --progress          förloppsrad även när standard fel inte är en terminal\n"
+     "      --help              visa denna hjälp och avsluta\n"
+     "      --version           visa versionen och avsluta\n"
+     "\n"
+     "Slutstatus: 0 klart, 1 misslyckades, 2 felaktig användning, 130 avbruten.\n"},
+    {322,
+     "Usage: slivver verify [OPTION]... PIECE...\n"
+     "Check each series that a PIECE belongs to against its checksum list, without\n"
+     "restoring it. One line for each bad or missing piece, one summary line per series.\n"
+     "\n"
+     "      --ending=TEXT       the pieces' ending (default from the settings)\n"
+     "  -q, --quiet             no progress line\n"
+     "      --progress          a progress line even when standard error is no terminal\n"
+     "      --help              show this help and exit\n"
+     "      --version           show the version and exit\n"
+     "\n"
+     "Exit status: 0 every series intact, 1 otherwise, 2 bad usage, 130 interrupted.\n",
+     "Användning: slivver verify [FLAGGA]... DEL...\n"
+     "Kontrollera varje serie som en DEL hör till mot sin kontrollsummelista, utan att\n"
+     "återskapa den. En rad för varje felaktig eller saknad del, en summeringsrad per serie.\n"
+     "\n"
+     "      --ending=TEXT       delarnas ändelse (standard från inställningarna)\n"
+     "  -q, --quiet             ingen förloppsrad\n"
+     "      --progress          förloppsrad även när standard fel inte är en terminal\n"
+     "      --help              visa denna hjälp och avsluta\n"
+     "      --version           visa versionen och avsluta\n"
+     "\n"
+     "Slutstatus: 0 alla serier felfria, 1 annars, 2 felaktig användning, 130 avbruten.\n"},
+    {323, "Try 'slivver %1 --help'.", "Prova 'slivver %1 --help'."},
+    {324, "invalid value for %1: '%2'", "ogiltigt värde för %1: '%2'"},
+    {325, "unrecognized, ambiguous or incomplete option '%1'",
+     "okänd, tvetydig eller ofullständig flagga '%1'"},
+    {326, "Built-in presets", "Inbyggda förval"},
+    {327, "missing operand", "operand saknas"},
+    {328, "extra operand '%1'", "extra operand '%1'"},
+    {329, "%1 cannot be used with '-'", "%1 kan inte användas med '-'"},
+    {330, "NAME must be given when FILE is '-'", "NAMN måste anges när FIL är '-'"},
+    {331, "only one of --bytes, --number, --sizes, --preset and --free-space may be given",
+     "bara en av --bytes, --number, --sizes, --preset och --free-space får anges"},
+    {332, "already exists; --force replaces it", "finns redan; --force ersätter den"},
+    {333, "no terminal to ask on: medium pauses and --free-space need one",
+     "ingen terminal att fråga på: pauser för medier och --free-space behöver en"},
+    {334, "Insert medium %1, then press Enter", "Sätt i medium %1 och tryck sedan på Enter"},
+    {335, "has fewer bytes than the %1 pieces asked for",
+     "har färre byte än de %1 delar som begärdes"},
     // A split's copy of its checksum list beside the big file, where another series' list is.
     {385,
      "The copy of the checksum list beside the big file was not written, as another series' "

@@ -263,6 +263,24 @@ inline constexpr int kTextPieceOfPieces = 305;  // "Piece %1 of %2"
 inline constexpr int kTextTimeLeft = 306;       // "%1 left"
 inline constexpr int kTextStopping = 307;       // "Stopping..."
 
+// The subcommands split, join and verify of the terminal.
+inline constexpr int kTextShellSplitHelp = 320;   // "Usage: slivver split [OPTION]... FILE ..."
+inline constexpr int kTextShellJoinHelp = 321;    // "Usage: slivver join [OPTION]... PIECE ..."
+inline constexpr int kTextShellVerifyHelp = 322;  // "Usage: slivver verify [OPTION]... ..."
+inline constexpr int kTextShellTryHelp = 323;     // "Try 'slivver %1 --help'."
+inline constexpr int kTextShellBadValue = 324;    // "invalid value for %1: '%2'"
+inline constexpr int kTextShellBadOption = 325;   // "unrecognized, ambiguous or incomplete ..."
+inline constexpr int kTextShellBuiltInPresets = 326;  // "Built-in presets"
+inline constexpr int kTextShellMissingOperand = 327;  // "missing operand"
+inline constexpr int kTextShellExtraOperand = 328;    // "extra operand '%1'"
+inline constexpr int kTextShellNotWithPipe = 329;     // "%1 cannot be used with '-'"
+inline constexpr int kTextShellNameRequired = 330;    // "NAME must be given when FILE is '-'"
+inline constexpr int kTextShellOneWay = 331;          // "only one of --bytes, --number, ..."
+inline constexpr int kTextShellExists = 332;          // "already exists; --force replaces it"
+inline constexpr int kTextShellNoTerminal = 333;      // "no terminal to ask on: ..."
+inline constexpr int kTextShellInsertMedium = 334;    // "Insert medium %1, then press Enter"
+inline constexpr int kTextShellFewerBytes = 335;      // "has fewer bytes than the %1 pieces asked for"
+
 // The launcher, which loads the window only when one is wanted.
 inline constexpr int kTextWindowNotLoaded = 336;  // "The window could not be loaded: "
 

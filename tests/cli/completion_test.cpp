@@ -59,8 +59,8 @@ std::string TypeIntoBash(const std::string& rcFile, const std::string& folder,
 TEST_F(CliTest, BashCompletesCommandsOptionsPresetsAndFiles) {
   const std::string helpers = "/usr/share/bash-completion/bash_completion";
   ASSERT_TRUE(fs::exists(helpers)) << "the bash-completion package is missing";
-  const std::string rc = WriteFile("bashrc", "source " + helpers + "\nsource " +
-                                                 kCompletionDir + "/slivver.bash\nPS1='$ '\n");
+  const std::string rc = WriteFile(
+      "bashrc", "source " + helpers + "\nsource " + kCompletionDir + "/slivver.bash\nPS1='$ '\n");
   fs::create_directory(Path("empty"));
   const std::string shown = TypeIntoBash(rc, Path("empty"),
                                          {

@@ -8,14 +8,20 @@ namespace fs = std::filesystem;
 namespace {
 
 // The libraries the dynamic loader brought in during a run made under LD_DEBUG=libs.
-bool LoadedQt(const ProgramRun& run) { return run.err.find("libQt6") != std::string::npos; }
+bool LoadedQt(const ProgramRun& run) {
+  return run.err.find("libQt6") != std::string::npos;
+}
 
 }  // namespace
 
 TEST_F(CliTest, OnlyTheWindowLoadsQt) {
   const std::vector<std::string> tracing = {"env", "LD_DEBUG=libs"};
-  for (const std::vector<std::string>& parameters : std::vector<std::vector<std::string>>{
-           {"--version"}, {"--help"}, {"split", "--help"}, {"join", "--help"}, {"verify", "--help"}}) {
+  for (const std::vector<std::string>& parameters :
+       std::vector<std::vector<std::string>>{{"--version"},
+                                             {"--help"},
+                                             {"split", "--help"},
+                                             {"join", "--help"},
+                                             {"verify", "--help"}}) {
     const ProgramRun run = Run(parameters, tracing);
     EXPECT_EQ(run.exitCode, 0) << parameters[0];
     EXPECT_FALSE(LoadedQt(run)) << parameters[0];
@@ -50,9 +56,8 @@ TEST_F(CliTest, LinkToTheProgramFindsTheWindowLibrary) {
   // As /usr/bin/slivver reached through a link elsewhere: the library is found from the
   // program's own file.
   fs::create_symlink(fs::canonical(SLIVVER_PROGRAM), Path("linked-slivver"));
-  const ProgramRun run =
-      Run({"/bigfile=" + Path("missing.bin")}, {"sh", "-c", "shift; exec \"$0\" \"$@\"",
-                                                Path("linked-slivver")});
+  const ProgramRun run = Run({"/bigfile=" + Path("missing.bin")},
+                             {"sh", "-c", "shift; exec \"$0\" \"$@\"", Path("linked-slivver")});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find("File is missing"), std::string::npos) << run.err;
 }

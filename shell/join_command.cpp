@@ -1,0 +1,215 @@
+// slivver join: restores a big file from its series, into a file or to standard output.
+#include <getopt.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "engine/convert.h"
+#include "engine/outcome.h"
+#include "naming/naming.h"
+#include "naming/other_series.h"
+#include "planning/file_selection.h"
+#include "planning/series_discovery.h"
+#include "platform/media.h"
+#include "shell/commands.h"
+#include "shell/interrupt.h"
+#include "shell/progress_display.h"
+#include "shell/shell_output.h"
+#include "shell/shell_series.h"
+#include "shell/shell_settings.h"
+#include "shell/split_options.h"
+#include "shell/stream_join.h"
+#include "shell/terminal_window.h"
+#include "texts/filled_text.h"
+#include "texts/help.h"
+
+namespace {
+
+const char* const kCommand = "join";
+
+enum LongOnly { kVerifyFirst = 256, kEnding, kPause, kDelete, kProgress, kHelp, kVersion };
+
+const std::array<option, 11> kOptions{{
+    {"output-dir", required_argument, nullptr, 'o'},
+    {"force", no_argument, nullptr, 'f'},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"verify-first", no_argument, nullptr, kVerifyFirst},
+    {"ending", required_argument, nullptr, kEnding},
+    {"pause", required_argument, nullptr, kPause},
+    {"delete", no_argument, nullptr, kDelete},
+    {"progress", no_argument, nullptr, kProgress},
+    {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
+}};
+
+struct JoinOptions {
+  std::string piece;
+  std::string output;  // empty: the restored name; "-": standard output
+  std::string outputDir;
+  std::optional<std::string> ending;
+  int32_t pauseMode = 2;
+  bool verifyFirst = false;
+  bool remove = false;
+  bool force = false;
+  bool quiet = false;
+  bool progress = false;
+};
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+int JoinIntoFile(const JoinOptions& options, const NamedSeries& series, const SeriesOnDisk& onDisk,
+                 const std::string& target, const std::string& ending, ProgressDisplay& progress) {
+  const ShellSettings settings = ReadShellSettings();
+  TerminalWindow window(progress);
+  Convert convert;
+  convert.SetWindow(&window);
+  convert.BigFilePath = target;
+  convert.PieceBasePath = series.base;
+  convert.PieceCount = onDisk.PieceCount;
+  convert.PieceSizes = onDisk.PieceSizes;
+  convert.BigFileBytes = onDisk.BigFileBytes;
+  window.StartRun(onDisk.BigFileBytes, onDisk.PieceCount);
+  const int32_t result = convert.Join({.ramPercent = settings.ramPercent,
+                                       .filePercent = settings.filePercent,
+                                       .ending = ending,
+                                       .pauseMode = options.pauseMode,
+                                       .removeSmall = options.remove,
+                                       .range = {},
+                                       .form = series.form});
+  if (result == kStopped || InterruptSignal() != 0) {
+    progress.Clear();
+    PrintError(Text(kTextNotFinished));
+    return InterruptExitCode();
+  }
+  if (result != kDone) {
+    progress.Clear();
+    const OutcomeReport report = DescribeOutcome(result, kTextFilesRestored, kTextCouldNotReadPiece,
+                                                 FindingText(convert.LastCheckFinding()));
+    const std::string detail = convert.LastFailureDetail();
+    if (!detail.empty()) PrintError(detail);
+    PrintError(report.text);
+    return kExitFailed;
+  }
+  progress.Finish(Text(convert.JoinVerified ? kTextRestoredVerified : kTextFilesRestored) + " " +
+                  target + RunFigures(onDisk.BigFileBytes, progress.Elapsed()));
+  return kExitDone;
+}
+
+}  // namespace
+
+int RunJoin(int argc, char** argv) {
+  optind = 0;
+  opterr = 0;
+  JoinOptions options;
+  int c = 0;
+  while ((c = getopt_long(argc, argv, ":o:fq", kOptions.data(), nullptr)) != -1) {
+    const std::string value = optarg != nullptr ? optarg : "";
+    switch (c) {
+      case 'o':
+        options.outputDir = value;
+        break;
+      case 'f':
+        options.force = true;
+        break;
+      case 'q':
+        options.quiet = true;
+        break;
+      case kVerifyFirst:
+        options.verifyFirst = true;
+        break;
+      case kEnding:
+        options.ending = value;
+        break;
+      case kPause:
+        if (auto mode = ParsePauseMode(value)) {
+          options.pauseMode = *mode;
+        } else {
+          return UsageError(kCommand, FilledText(kTextShellBadValue, "--pause", value));
+        }
+        break;
+      case kDelete:
+        options.remove = true;
+        break;
+      case kProgress:
+        options.progress = true;
+        break;
+      case kHelp:
+        PrintOut(Text(kTextShellJoinHelp));
+        return kExitDone;
+      case kVersion:
+        PrintOut(ShellVersionText());
+        return kExitDone;
+      default:
+        return UsageError(kCommand, OptionError(c, optopt, argv[optind - 1]));
+    }
+  }
+  const int operands = argc - optind;
+  if (operands < 1) return UsageError(kCommand, Text(kTextShellMissingOperand));
+  if (operands > 2) {
+    return UsageError(kCommand, FilledText(kTextShellExtraOperand, argv[optind + 2]));
+  }
+  options.piece = argv[optind];
+  if (operands == 2) options.output = argv[optind + 1];
+  const bool toOutput = options.output == "-";
+  if (toOutput && options.remove) {
+    return UsageError(kCommand, FilledText(kTextShellNotWithPipe, "--delete"));
+  }
+  const std::string ending = options.ending.value_or(ReadShellSettings().ending);
+
+  const std::optional<NamedSeries> series = SeriesOfNamedPiece(options.piece, ending);
+  if (!series) return kExitFailed;
+  const SeriesOnDisk onDisk = CountSeriesOnDisk(series->form, series->base, ending);
+  if (onDisk.firstPieceMissing) {
+    PrintFileError(onDisk.firstPiecePath, std::strerror(ENOENT));
+    return kExitFailed;
+  }
+  const std::string restored = FileNamePart(TargetOfBase(series->form, series->base));
+  std::string target;
+  if (options.output.empty()) {
+    const std::string folder =
+        options.outputDir.empty() ? FolderOfPath(series->base) : AbsolutePath(options.outputDir);
+    target = JoinFolderAndName(folder, restored);
+  } else if (!toOutput) {
+    target = options.outputDir.empty() || options.output.front() == '/'
+                 ? AbsolutePath(options.output)
+                 : AbsolutePath(JoinFolderAndName(options.outputDir, options.output));
+  }
+
+  // A file restored up to a gap is not the big file; only a checksum list can say what is
+  // missing, and the join then names it.
+  const int64_t next = PieceOnDiskAbove(series->form, series->base, ending, onDisk.PieceCount + 1);
+  if (next > 0 && !SeriesHasList(*series, ending, target, onDisk.PieceCount)) {
+    PrintError(FilledText(kTextGapInSeries,
+                          PieceNameIn(series->form, series->base, ending, onDisk.PieceCount + 1),
+                          PieceNameIn(series->form, series->base, ending, next)));
+    return kExitFailed;
+  }
+  if (!toOutput && !options.force && Exists(target)) {
+    PrintFileError(target, Text(kTextShellExists));
+    return kExitFailed;
+  }
+  const bool asks =
+      options.pauseMode == 0 || (options.pauseMode == 1 && platform::IsRemovable(series->base));
+  if (asks && !TerminalWindow::HasTerminal()) {
+    PrintError(Text(kTextShellNoTerminal));
+    return kExitFailed;
+  }
+
+  ProgressDisplay progress(ProgressWanted(options.quiet, options.progress));
+  if (options.verifyFirst) {
+    const int checked = CheckNamedSeries(*series, ending, progress, false);
+    if (checked != kExitDone) return checked;
+  }
+  if (toOutput) {
+    return JoinToStandardOutput(*series, onDisk, ending,
+                                JoinFolderAndName(FolderOfPath(series->base), restored), progress);
+  }
+  return JoinIntoFile(options, *series, onDisk, target, ending, progress);
+}

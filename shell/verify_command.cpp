@@ -1,0 +1,132 @@
+// slivver verify: checks series against their checksum lists without restoring them.
+#include <getopt.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "engine/convert.h"
+#include "engine/verify_series.h"
+#include "naming/other_series.h"
+#include "shell/commands.h"
+#include "shell/interrupt.h"
+#include "shell/progress_display.h"
+#include "shell/shell_output.h"
+#include "shell/shell_series.h"
+#include "shell/shell_settings.h"
+#include "shell/split_options.h"
+#include "shell/terminal_window.h"
+#include "texts/filled_text.h"
+#include "texts/help.h"
+
+namespace {
+
+const char* const kCommand = "verify";
+
+enum LongOnly { kEnding = 256, kProgress, kHelp, kVersion };
+
+const std::array<option, 6> kOptions{{
+    {"quiet", no_argument, nullptr, 'q'},
+    {"ending", required_argument, nullptr, kEnding},
+    {"progress", no_argument, nullptr, kProgress},
+    {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
+}};
+
+// What the check reads: the listed sizes, else the sizes on disk.
+int64_t BytesToRead(const SeriesToVerify& series) {
+  int64_t total = 0;
+  for (size_t n = 1; n <= series.pieces.size(); ++n) {
+    const auto listed = series.list.pieces.find(static_cast<int64_t>(n));
+    total += listed != series.list.pieces.end() && listed->second.size >= 0
+                 ? listed->second.size
+                 : std::max<int64_t>(Convert::FileSize(series.pieces[n - 1]), 0);
+  }
+  return total;
+}
+
+}  // namespace
+
+int CheckNamedSeries(const NamedSeries& named, const std::string& ending, ProgressDisplay& progress,
+                     bool summary) {
+  const std::string names = SeriesNamesPattern(named.form, named.base, ending);
+  const SeriesToVerify series = SeriesToVerifyOf(named.form, named.base, ending);
+  if (!series.unusable.empty()) {
+    // Without a usable list nothing says what the pieces should be: no check is a pass.
+    PrintFileError(names, Text(kTextNoUsableManifest) + series.unusable);
+    return kExitFailed;
+  }
+  TerminalWindow window(progress);
+  const auto count = static_cast<int64_t>(series.pieces.size());
+  window.StartRun(BytesToRead(series), count);
+  const SeriesCheck check =
+      VerifySeries(series.pieces, series.list, TargetOfBase(named.form, named.base), window);
+  progress.Clear();
+  if (check.stopped || InterruptSignal() != 0) {
+    PrintError(Text(kTextNotFinished));
+    return InterruptExitCode();
+  }
+  for (const PieceFinding& finding : check.findings) {
+    // The whole file has no number of its own.
+    PrintError((finding.number > 0
+                    ? FilledText(kTextSmallerFileNumber, std::to_string(finding.number))
+                    : std::string()) +
+               FindingText({finding.kind, finding.path}));
+  }
+  if (check.findings.empty()) {
+    if (summary) {
+      const std::string line =
+          names + ": " + FilledText(kTextAllPiecesIntact, std::to_string(count)) + "\n";
+      std::fputs(line.c_str(), stderr);
+    }
+    return kExitDone;
+  }
+  PrintError(names + ": " + Text(kTextPiecesDoNotMatch));
+  return kExitFailed;
+}
+
+int RunVerify(int argc, char** argv) {
+  optind = 0;
+  opterr = 0;
+  bool quiet = false;
+  bool progressAsked = false;
+  std::string ending;
+  bool endingGiven = false;
+  int c = 0;
+  while ((c = getopt_long(argc, argv, ":q", kOptions.data(), nullptr)) != -1) {
+    switch (c) {
+      case 'q':
+        quiet = true;
+        break;
+      case kEnding:
+        ending = optarg;
+        endingGiven = true;
+        break;
+      case kProgress:
+        progressAsked = true;
+        break;
+      case kHelp:
+        PrintOut(Text(kTextShellVerifyHelp));
+        return kExitDone;
+      case kVersion:
+        PrintOut(ShellVersionText());
+        return kExitDone;
+      default:
+        return UsageError(kCommand, OptionError(c, optopt, argv[optind - 1]));
+    }
+  }
+  if (optind >= argc) return UsageError(kCommand, Text(kTextShellMissingOperand));
+  if (!endingGiven) ending = ReadShellSettings().ending;
+
+  ProgressDisplay progress(ProgressWanted(quiet, progressAsked));
+  int code = kExitDone;
+  for (int i = optind; i < argc; ++i) {
+    const std::optional<NamedSeries> series = SeriesOfNamedPiece(argv[i], ending);
+    const int result = series ? CheckNamedSeries(*series, ending, progress, true) : kExitFailed;
+    if (result != kExitDone && result != kExitFailed) return result;  // interrupted
+    if (result != kExitDone) code = kExitFailed;
+  }
+  return code;
+}
