@@ -100,13 +100,15 @@ TEST_F(CliTest, ZshAndFishCompletionFilesParse) {
 
 TEST_F(CliTest, FishCompletesCommandsOptionsAndPresets) {
   fs::create_directory(Path("empty"));
-  const std::string script = "cd '" + Path("empty") + "'; source '" + kCompletionDir +
-                             "/slivver.fish'; for line in 'slivver sp' 'slivver split --pre' "
-                             "'slivver split --preset=fa' 'slivver verify --del' "
-                             "'slivver join --del'; complete --do-complete $line; echo .; end";
-  ASSERT_EQ(RunShell("fish --no-config -c \"" + script + "\" >'" + Path("fish.txt") + "'"), 0);
-  std::string shown = ReadWholeFile(Path("fish.txt"));
-  // Each completion's word, before its description.
+  const std::string script =
+      WriteFile("complete.fish",
+                "cd '" + Path("empty") + "'\nsource '" + kCompletionDir +
+                    "/slivver.fish'\nfor line in 'slivver sp' 'slivver split --pre' "
+                    "'slivver split --preset=fa' 'slivver verify --del' 'slivver join --del'\n"
+                    "  complete --do-complete $line\n  echo .\nend\n");
+  ASSERT_EQ(RunShell("fish --no-config '" + script + "' >'" + Path("fish.txt") + "'"), 0);
+  const std::string shown = ReadWholeFile(Path("fish.txt"));
+  // Each completion's word, without its description.
   std::string words;
   size_t start = 0;
   while (start < shown.size()) {
