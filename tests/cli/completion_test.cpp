@@ -16,20 +16,21 @@ namespace {
 
 const std::string kCompletionDir = SLIVVER_COMPLETION_DIR;
 
-// Types each line into an interactive bash on a terminal, with bash-completion's helpers and
-// Slivver's completion file sourced and `folder` as the working folder, and returns what the
-// terminal showed. Each line is typed, a Tab pressed, then "Z" typed at the end and
-// "printf '[%s]' " put in front before Enter, so the words as completed come out as
+// Types each line into an interactive shell (`shell`, started in `folder`) on a terminal and
+// returns what the terminal showed. Each line is typed, a Tab pressed, then "Z" typed at the
+// end and "printf '[%s]' " put in front before Enter, so the words as completed come out as
 // "[slivver][split][Z]": a space that completion added shows as a word of its own.
-std::string TypeIntoBash(const std::string& rcFile, const std::string& folder,
-                         const std::vector<std::string>& lines) {
+std::string TypeIntoShell(std::vector<std::string> shell, const std::string& folder,
+                          const std::vector<std::string>& lines) {
+  std::vector<char*> argv;
+  for (std::string& word : shell) argv.push_back(word.data());
+  argv.push_back(nullptr);
   int terminal = -1;
   const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
   if (child == 0) {
     if (chdir(folder.c_str()) != 0) _exit(127);
     setenv("TERM", "dumb", 1);
-    execlp("bash", "bash", "--noprofile", "--rcfile", rcFile.c_str(), "-i",
-           static_cast<char*>(nullptr));
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   std::string typed;
@@ -61,16 +62,17 @@ TEST_F(CliTest, BashCompletesCommandsOptionsPresetsAndFiles) {
   ASSERT_TRUE(fs::exists(helpers)) << "the bash-completion package is missing";
   const std::string rc = WriteFile(
       "bashrc", "source " + helpers + "\nsource " + kCompletionDir + "/slivver.bash\nPS1='$ '\n");
+  const std::vector<std::string> bash = {"bash", "--noprofile", "--rcfile", rc, "-i"};
   fs::create_directory(Path("empty"));
-  const std::string shown = TypeIntoBash(rc, Path("empty"),
-                                         {
-                                             "slivver sp",
-                                             "slivver split --pre",
-                                             "slivver split --preset=fat",
-                                             "slivver split --pause rem",
-                                             "slivver join --del",
-                                             "slivver verify --del",
-                                         });
+  const std::string shown = TypeIntoShell(bash, Path("empty"),
+                                          {
+                                              "slivver sp",
+                                              "slivver split --pre",
+                                              "slivver split --preset=fat",
+                                              "slivver split --pause rem",
+                                              "slivver join --del",
+                                              "slivver verify --del",
+                                          });
   for (const char* completed : {
            "[slivver][split][Z]",
            "[slivver][split][--preset=Z]",
@@ -88,9 +90,31 @@ TEST_F(CliTest, BashCompletesCommandsOptionsPresetsAndFiles) {
   WriteFile("files/big.bin", "x");
   fs::create_directory(Path("files/box"));
   const std::string withFiles =
-      TypeIntoBash(rc, Path("files"), {"slivver split bi", "slivver split -o b"});
+      TypeIntoShell(bash, Path("files"), {"slivver split bi", "slivver split -o b"});
   EXPECT_NE(withFiles.find("[slivver][split][big.bin][Z]"), std::string::npos) << withFiles;
   EXPECT_NE(withFiles.find("[slivver][split][-o][box/Z]"), std::string::npos) << withFiles;
+}
+
+TEST_F(CliTest, ZshCompletesCommandsOptionsAndPresets) {
+  // zsh's own completion system, with the folder of _slivver first in its search path.
+  fs::create_directory(Path("zsh"));
+  WriteFile("zsh/.zshrc", "fpath=('" + kCompletionDir +
+                              "' $fpath)\nautoload -U compinit\ncompinit -u -D\nbindkey -e\n"
+                              "PS1='$ '\n");
+  fs::create_directory(Path("empty"));
+  const std::string shown =
+      TypeIntoShell({"env", "ZDOTDIR=" + Path("zsh"), "zsh", "-i"}, Path("empty"),
+                    {"slivver sp", "slivver split --pre", "slivver split --preset=fa",
+                     "slivver split --pause=rem", "slivver join --del"});
+  for (const char* completed : {
+           "[slivver][split][Z]",
+           "[slivver][split][--preset=Z]",
+           "[slivver][split][--preset=fat32][Z]",
+           "[slivver][split][--pause=removable][Z]",
+           "[slivver][join][--delete][Z]",
+       }) {
+    EXPECT_NE(shown.find(completed), std::string::npos) << completed << "\n" << shown;
+  }
 }
 
 TEST_F(CliTest, ZshAndFishCompletionFilesParse) {
