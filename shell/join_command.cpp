@@ -13,6 +13,7 @@
 #include "naming/other_series.h"
 #include "planning/file_selection.h"
 #include "planning/series_discovery.h"
+#include "platform/files.h"
 #include "platform/media.h"
 #include "shell/commands.h"
 #include "shell/interrupt.h"
@@ -30,7 +31,7 @@ namespace {
 
 const char* const kCommand = "join";
 
-enum LongOnly { kVerifyFirst = 256, kEnding, kPause, kDelete, kProgress, kHelp, kVersion };
+enum LongOnly { kVerifyFirst = 256, kEnding, kPause, kDelete, kProgress };
 
 const std::array<option, 11> kOptions{{
     {"output-dir", required_argument, nullptr, 'o'},
@@ -41,8 +42,8 @@ const std::array<option, 11> kOptions{{
     {"pause", required_argument, nullptr, kPause},
     {"delete", no_argument, nullptr, kDelete},
     {"progress", no_argument, nullptr, kProgress},
-    {"help", no_argument, nullptr, kHelp},
-    {"version", no_argument, nullptr, kVersion},
+    {"help", no_argument, nullptr, kHelpOption},
+    {"version", no_argument, nullptr, kVersionOption},
     {nullptr, 0, nullptr, 0},
 }};
 
@@ -140,14 +141,8 @@ int RunJoin(int argc, char** argv) {
       case kProgress:
         options.progress = true;
         break;
-      case kHelp:
-        PrintOut(Text(kTextShellJoinHelp));
-        return kExitDone;
-      case kVersion:
-        PrintOut(ShellVersionText());
-        return kExitDone;
       default:
-        return UsageError(kCommand, OptionError(c, optopt, argv[optind - 1]));
+        return EndOfOptions(c, kTextShellJoinHelp, kCommand, argv);
     }
   }
   const int operands = argc - optind;
@@ -180,6 +175,8 @@ int RunJoin(int argc, char** argv) {
     target = options.outputDir.empty() || options.output.front() == '/'
                  ? AbsolutePath(options.output)
                  : AbsolutePath(JoinFolderAndName(options.outputDir, options.output));
+    // A folder as OUTPUT takes the restored file, as cp and mv take a file into one.
+    if (platform::IsDirectory(target)) target = JoinFolderAndName(target, restored);
   }
 
   // A file restored up to a gap is not the big file; only a checksum list can say what is

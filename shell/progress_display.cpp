@@ -56,7 +56,8 @@ std::string ProgressDisplay::Frame(int64_t done, int64_t total, int64_t piece, i
                                    double seconds) {
   std::string line;
   if (total > 0) {
-    const auto percent = static_cast<int64_t>(static_cast<double>(done) * 100 / total);
+    const auto percent =
+        static_cast<int64_t>(static_cast<double>(done) * 100 / static_cast<double>(total));
     line = NumberText(percent) + "%" + kBetween + ShellSizeText(static_cast<double>(done)) + " / " +
            ShellSizeText(static_cast<double>(total));
   } else {

@@ -66,7 +66,7 @@ std::optional<PieceSizeRule> RuleOf(const SplitOptions& options, const ShellSett
 std::string FirstExistingPiece(const std::string& base, const std::string& ending,
                                int64_t planned) {
   for (int64_t j = 1; j <= planned; ++j) {
-    const std::string path = PieceName(base, ending, j);
+    std::string path = PieceName(base, ending, j);
     struct stat info {};
     if (::lstat(path.c_str(), &info) == 0) return path;
   }

@@ -5,6 +5,8 @@
 #include <array>
 
 #include "shell/gnu_size.h"
+#include "shell/shell_output.h"
+#include "shell/shell_series.h"
 #include "texts/filled_text.h"
 #include "texts/help.h"
 
@@ -20,8 +22,6 @@ enum LongOnly {
   kEnding,
   kPause,
   kProgress,
-  kHelp,
-  kVersion,
 };
 
 const std::array<option, 19> kOptions{{
@@ -41,8 +41,8 @@ const std::array<option, 19> kOptions{{
     {"ending", required_argument, nullptr, kEnding},
     {"pause", required_argument, nullptr, kPause},
     {"progress", no_argument, nullptr, kProgress},
-    {"help", no_argument, nullptr, kHelp},
-    {"version", no_argument, nullptr, kVersion},
+    {"help", no_argument, nullptr, kHelpOption},
+    {"version", no_argument, nullptr, kVersionOption},
     {nullptr, 0, nullptr, 0},
 }};
 
@@ -122,6 +122,18 @@ std::string OptionError(int result, int optopt, const char* argument) {
     return FilledText(kTextShellBadOption, shown);
   }
   return {};
+}
+
+int EndOfOptions(int c, int helpText, const char* command, char** argv) {
+  if (c == kHelpOption) {
+    PrintOut(Text(helpText));
+    return kExitDone;
+  }
+  if (c == kVersionOption) {
+    PrintOut(ShellVersionText());
+    return kExitDone;
+  }
+  return UsageError(command, OptionError(c, optopt, argv[optind - 1]));
 }
 
 SplitOptions ReadSplitOptions(int argc, char** argv) {
@@ -205,10 +217,10 @@ SplitOptions ReadSplitOptions(int argc, char** argv) {
       case kProgress:
         options.progress = true;
         break;
-      case kHelp:
+      case kHelpOption:
         options.help = true;
         return options;
-      case kVersion:
+      case kVersionOption:
         options.version = true;
         return options;
       default:

@@ -41,3 +41,10 @@ std::optional<int32_t> ParsePauseMode(const std::string& text);
 
 // What every subcommand reads the same way. Returns the usage error's text, or empty.
 std::string OptionError(int result, int optopt, const char* argument);
+
+// The values getopt_long gives --help and --version in every subcommand.
+inline constexpr int kHelpOption = 400;
+inline constexpr int kVersionOption = 401;
+// An option that ends the run of join or verify: --help (the text helpText), --version, or a
+// bad one (getopt_long's result c). Prints what it calls for and returns the exit code.
+int EndOfOptions(int c, int helpText, const char* command, char** argv);

@@ -1,5 +1,6 @@
 #include "shell/stream_join.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -95,6 +96,19 @@ int JoinToStandardOutput(const NamedSeries& series, const SeriesOnDisk& onDisk,
       if (onDisk.PieceSizes[static_cast<size_t>(number)] != file.size) {
         return finding(number, CheckKind::kWrongSize,
                        PieceNameIn(series.form, series.base, ending, number));
+      }
+    }
+  }
+
+  // Standard output led into one of the pieces would overwrite what is still to be read.
+  struct stat output {};
+  if (::fstat(STDOUT_FILENO, &output) == 0 && S_ISREG(output.st_mode)) {
+    const platform::FileId id{output.st_dev, output.st_ino};
+    for (int64_t j = 1; j <= count; ++j) {
+      const std::string path = PieceNameIn(series.form, series.base, ending, j);
+      if (platform::IdentityOf(path) == id) {
+        PrintError(FilledText(kTextSameOutputName, "-", path));
+        return kExitFailed;
       }
     }
   }

@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "common/numbers.h"
+#include "engine/join_check.h"
 #include "integrity/digest.h"
 #include "integrity/manifest.h"
 #include "naming/manifest_name.h"
 #include "naming/naming.h"
+#include "naming/series_form.h"
+#include "planning/series_discovery.h"
 #include "platform/files.h"
 #include "platform/media.h"
 #include "shell/interrupt.h"
@@ -39,6 +42,8 @@ class StreamSplit {
     struct stat info {};
     if (::fstat(STDIN_FILENO, &info) == 0) input_ = platform::FileId{info.st_dev, info.st_ino};
     flush_ = platform::IsRemovable(request.base);
+    streamHashing_ = request.writeChecksums && request.cutAfter < 0;
+    if (streamHashing_) hashes_.Start();
   }
 
   int Run();
@@ -64,8 +69,12 @@ class StreamSplit {
   std::vector<unsigned char> buffer_;
   std::optional<platform::FileId> input_;
   bool flush_ = false;
+  // Without a cut every byte is written once, in order: each piece and the whole are hashed
+  // on worker threads while the bytes are written. A cut changes pieces after they were
+  // written, so then the input is hashed as it is read, and the pieces once they are final.
+  bool streamHashing_ = false;
+  StreamHashes hashes_;
   Digest whole_;
-  Digest piece_;
   int64_t read_ = 0;
   // The piece being written (its number, file, planned and written size), and whether the
   // one before it is full and not yet cut.
@@ -123,9 +132,7 @@ void StreamSplit::ClosePiece() {
   if (flush_ && !out_.FlushData(&error)) Fail(path, error);
   out_.Close();
   sizes_[static_cast<size_t>(j_)] = written_;
-  if (request_.writeChecksums && request_.cutAfter < 0) {
-    digests_[static_cast<size_t>(j_)] = piece_.Finish();
-  }
+  if (streamHashing_) digests_[static_cast<size_t>(j_)] = hashes_.FinishPiece();
 }
 
 void StreamSplit::CutPreviousPiece() {
@@ -133,7 +140,7 @@ void StreamSplit::CutPreviousPiece() {
   const std::string path = PieceName(request_.base, request_.ending, previous);
   const int64_t size = sizes_[static_cast<size_t>(previous)];
   platform::Error error;
-  platform::File full = platform::File::OpenWriteExisting(path, &error);
+  platform::File full = platform::File::OpenRead(path, &error);
   if (!full.IsOpen()) Fail(path, error);
   const ReadAt read = [&full](int64_t from, int64_t count, unsigned char* into) {
     return full.SeekFromStart(from) && full.Read(into, count) == count;
@@ -149,8 +156,9 @@ void StreamSplit::CutPreviousPiece() {
     Feed(tail.data(), count);
     from += count;
   }
-  if (!full.Truncate(*at + 1, &error)) Fail(path, error);
-  if (flush_ && !full.FlushData(&error)) Fail(path, error);
+  platform::File cut = platform::File::OpenWriteExisting(path, &error);
+  if (!cut.IsOpen() || !cut.Truncate(*at + 1, &error)) Fail(path, error);
+  if (flush_ && !cut.FlushData(&error)) Fail(path, error);
   sizes_[static_cast<size_t>(previous)] = *at + 1;
 }
 
@@ -167,9 +175,9 @@ void StreamSplit::Feed(const unsigned char* data, int64_t count) {
       full_ = false;
     }
     const int64_t n = std::min(count, planned_ - written_);
+    if (streamHashing_) hashes_.Submit(data, static_cast<size_t>(n));
     WriteOut(out_, PieceName(request_.base, request_.ending, j_), data, n);
-    if (request_.writeChecksums && request_.cutAfter < 0)
-      piece_.Update(data, static_cast<size_t>(n));
+    if (streamHashing_) hashes_.Wait();
     written_ += n;
     data += n;
     count -= n;
@@ -190,7 +198,9 @@ int StreamSplit::Run() {
       if (errno == EINTR) continue;
       Fail("-", {errno, std::strerror(errno)});
     }
-    whole_.Update(buffer_.data(), static_cast<size_t>(got));
+    if (request_.writeChecksums && !streamHashing_) {
+      whole_.Update(buffer_.data(), static_cast<size_t>(got));
+    }
     read_ += got;
     Feed(buffer_.data(), got);
     progress_.Update(read_, j_);
@@ -215,7 +225,7 @@ int StreamSplit::Finish() {
     Manifest manifest;
     manifest.bigFileName = FileNamePart(request_.base);
     manifest.bigFileBytes = read_;
-    manifest.sha256 = whole_.Finish();
+    manifest.sha256 = streamHashing_ ? hashes_.FinishWhole() : whole_.Finish();
     bool sound = !manifest.sha256.empty();
     for (int64_t j = 1; j <= j_; ++j) {
       const std::string path = PieceName(request_.base, request_.ending, j);
@@ -237,6 +247,13 @@ int StreamSplit::Finish() {
   }
   progress_.Finish(Text(kTextFilesSplit) + " " + Text(kTextNumberOfFiles) + NumberText(j_) +
                    RunFigures(read_, progress_.Elapsed()));
+  // A piece of an earlier, longer split beside the new ones would be taken in by a join
+  // without the list: the pieces are sound, but the run is not the complete one it seems.
+  const int64_t stale = PieceOnDiskAbove(SeriesForm{}, request_.base, request_.ending, j_);
+  if (stale > 0) {
+    PrintError(FilledText(kTextStalePieceKept, PieceName(request_.base, request_.ending, stale)));
+    return kExitFailed;
+  }
   return kExitDone;
 }
 

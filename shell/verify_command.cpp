@@ -24,14 +24,14 @@ namespace {
 
 const char* const kCommand = "verify";
 
-enum LongOnly { kEnding = 256, kProgress, kHelp, kVersion };
+enum LongOnly { kEnding = 256, kProgress };
 
 const std::array<option, 6> kOptions{{
     {"quiet", no_argument, nullptr, 'q'},
     {"ending", required_argument, nullptr, kEnding},
     {"progress", no_argument, nullptr, kProgress},
-    {"help", no_argument, nullptr, kHelp},
-    {"version", no_argument, nullptr, kVersion},
+    {"help", no_argument, nullptr, kHelpOption},
+    {"version", no_argument, nullptr, kVersionOption},
     {nullptr, 0, nullptr, 0},
 }};
 
@@ -107,14 +107,8 @@ int RunVerify(int argc, char** argv) {
       case kProgress:
         progressAsked = true;
         break;
-      case kHelp:
-        PrintOut(Text(kTextShellVerifyHelp));
-        return kExitDone;
-      case kVersion:
-        PrintOut(ShellVersionText());
-        return kExitDone;
       default:
-        return UsageError(kCommand, OptionError(c, optopt, argv[optind - 1]));
+        return EndOfOptions(c, kTextShellVerifyHelp, kCommand, argv);
     }
   }
   if (optind >= argc) return UsageError(kCommand, Text(kTextShellMissingOperand));
