@@ -268,6 +268,10 @@ int RunSplit(int argc, char** argv) {
     PrintOut(PresetListText(settings.baseSizes));
     return kExitDone;
   }
+  // A bad value is bad usage, told before any file is looked at.
+  if (options.way == SizeWay::kPreset && !FindPreset(options.preset, settings.baseSizes)) {
+    return UsageError(kCommand, FilledText(kTextShellBadValue, "--preset", options.preset));
+  }
   const std::string ending = options.ending.value_or(settings.ending);
   if (ending.empty() || HasForbiddenEndingCharacter(ending)) {
     return UsageError(kCommand, FilledText(kTextShellBadValue, "--ending", ending));

@@ -88,6 +88,9 @@ int JoinToStandardOutput(const NamedSeries& series, const SeriesOnDisk& onDisk,
       return finding(count + 1, CheckKind::kMissing,
                      PieceNameIn(series.form, series.base, ending, count + 1));
     }
+    // Slivver's list says how many pieces there are: one beyond it is left of an earlier
+    // split, and no part of this file.
+    if (listed.list->countsSeries) count = listed.list->Count();
     if (!listed.list->otherPiece.empty()) {
       return finding(0, CheckKind::kMissing, listed.list->otherPiece);
     }
@@ -116,7 +119,9 @@ int JoinToStandardOutput(const NamedSeries& series, const SeriesOnDisk& onDisk,
   StreamHashes hashes;
   if (listed.list) hashes.Start(listed.list->kind);
   std::vector<unsigned char> buffer(static_cast<size_t>(kBlock));
-  progress.Start(onDisk.BigFileBytes, count);
+  int64_t total = 0;
+  for (int64_t j = 1; j <= count; ++j) total += onDisk.PieceSizes[static_cast<size_t>(j)];
+  progress.Start(total, count);
   int64_t done = 0;
   for (int64_t j = 1; j <= count; ++j) {
     const std::string path = PieceNameIn(series.form, series.base, ending, j);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 
 #include "engine/convert.h"
@@ -57,10 +58,21 @@ void TerminalWindow::SelectPieceLine(int index) {
   if (index >= 0) piece_ = index + 1;
 }
 
+void TerminalWindow::KnowPieceSizes(const std::vector<int64_t>& sizes) {
+  pieceEnds_.clear();
+  int64_t end = 0;
+  for (const int64_t size : sizes) pieceEnds_.push_back(end += size);
+}
+
 void TerminalWindow::Draw() {
   const auto done =
       static_cast<int64_t>(static_cast<double>(total_) * position_ / static_cast<double>(maximum_));
-  progress_.Update(done, piece_);
+  int64_t piece = piece_;
+  if (!pieceEnds_.empty()) {
+    const auto at = std::upper_bound(pieceEnds_.begin(), pieceEnds_.end(), done);
+    piece = std::min<int64_t>(at - pieceEnds_.begin() + 1, static_cast<int64_t>(pieceEnds_.size()));
+  }
+  progress_.Update(done, piece);
 }
 
 Answer TerminalWindow::AskForMedium(const std::string& number) {

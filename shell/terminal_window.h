@@ -4,6 +4,7 @@
 // answered No, and Ctrl+C becomes the Stop button.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/transfer_window.h"
 #include "shell/progress_display.h"
@@ -15,6 +16,9 @@ class TerminalWindow final : public TransferWindow {
   // The run moves total bytes in pieces (0 when not known); the engine's bar of 0..1000 is
   // read as a share of total.
   void StartRun(int64_t total, int64_t pieces);
+  // For a run that names no piece itself (the check of a series): the pieces' sizes in order,
+  // from which the piece being read follows from the bytes done.
+  void KnowPieceSizes(const std::vector<int64_t>& sizes);
   // Whether a question for the next medium can be asked at all.
   static bool HasTerminal();
 
@@ -44,4 +48,5 @@ class TerminalWindow final : public TransferWindow {
   int maximum_ = 1000;
   int position_ = 0;
   int64_t piece_ = 0;
+  std::vector<int64_t> pieceEnds_;  // where each piece ends in the run's bytes
 };

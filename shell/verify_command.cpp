@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <numeric>
 #include <string>
+#include <vector>
 
 #include "engine/convert.h"
 #include "engine/verify_series.h"
@@ -35,16 +37,16 @@ const std::array<option, 6> kOptions{{
     {nullptr, 0, nullptr, 0},
 }};
 
-// What the check reads: the listed sizes, else the sizes on disk.
-int64_t BytesToRead(const SeriesToVerify& series) {
-  int64_t total = 0;
+// What the check reads of each piece: the listed size, else the size on disk.
+std::vector<int64_t> SizesToRead(const SeriesToVerify& series) {
+  std::vector<int64_t> sizes;
   for (size_t n = 1; n <= series.pieces.size(); ++n) {
     const auto listed = series.list.pieces.find(static_cast<int64_t>(n));
-    total += listed != series.list.pieces.end() && listed->second.size >= 0
-                 ? listed->second.size
-                 : std::max<int64_t>(Convert::FileSize(series.pieces[n - 1]), 0);
+    sizes.push_back(listed != series.list.pieces.end() && listed->second.size >= 0
+                        ? listed->second.size
+                        : std::max<int64_t>(Convert::FileSize(series.pieces[n - 1]), 0));
   }
-  return total;
+  return sizes;
 }
 
 }  // namespace
@@ -60,7 +62,9 @@ int CheckNamedSeries(const NamedSeries& named, const std::string& ending, Progre
   }
   TerminalWindow window(progress);
   const auto count = static_cast<int64_t>(series.pieces.size());
-  window.StartRun(BytesToRead(series), count);
+  const std::vector<int64_t> sizes = SizesToRead(series);
+  window.StartRun(std::accumulate(sizes.begin(), sizes.end(), int64_t{0}), count);
+  window.KnowPieceSizes(sizes);
   const SeriesCheck check =
       VerifySeries(series.pieces, series.list, TargetOfBase(named.form, named.base), window);
   progress.Clear();

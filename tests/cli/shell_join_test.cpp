@@ -61,6 +61,12 @@ TEST_F(ShellTest, JoinToAPipeStreamsTheBigFileAndTellsAMismatchAfterwards) {
             0);
   EXPECT_EQ(ReadWholeFile(Path("joined.txt")), ReadWholeFile(Path("original.txt")));
 
+  // A piece of an earlier, longer split beside them is none of this series: the list says so.
+  WriteFile("piece.Slivved_6", "left over");
+  ASSERT_EQ(Shell("\"$S\" join piece.Slivved_3 - | sha256sum > joined.txt"), 0);
+  EXPECT_EQ(ReadWholeFile(Path("joined.txt")), ReadWholeFile(Path("original.txt")));
+  fs::remove(Path("piece.Slivved_6"));
+
   // The reader has the bytes before piece 4 already; the exit code and the message say so.
   FlipByte(Path("piece.Slivved_4"), 10);
   EXPECT_EQ(Shell("\"$S\" join piece.Slivved_1 - > out.bin 2> err.txt"), 1);
@@ -234,6 +240,13 @@ TEST_F(ShellTest, ProgressLineThroughARealTerminalEndsWithTheSummary) {
   ASSERT_NE(summary, std::string::npos) << log;
   EXPECT_GT(summary, frame);
   EXPECT_EQ(log.find('%', summary), std::string::npos) << "a frame after the summary";
+
+  // The check of the series shows its pieces too, and ends with its summary line.
+  ASSERT_EQ(Shell("script -qfec \"'$S' verify big.bin.Slivved_1\" verify.log > /dev/null"), 0);
+  const std::string checked = ReadWholeFile(Path("verify.log"));
+  const size_t checking = checked.find("Piece 1 of 3");
+  ASSERT_NE(checking, std::string::npos) << checked;
+  EXPECT_GT(checked.find("All 3 smaller files are intact."), checking) << checked;
 
   // Without a terminal, or with --quiet, there is no line at all.
   RemoveNamesContaining(".Slivved_");

@@ -86,11 +86,16 @@ TEST_F(ShellTest, PiecesAndChecksumListAreWhatTheWindowWritesForTheSamePlan) {
   fs::create_directory(Path("window"));
   for (const std::string& name : written) fs::rename(Path(name), Path("window/" + name));
 
-  const ProgramRun shell = Run({"split", "--bytes=4096", "big.bin"});
-  ASSERT_EQ(shell.exitCode, 0) << shell.err;
-  EXPECT_EQ(NamesContaining(".Slivved_").size(), written.size());
-  for (const std::string& name : written) {
-    EXPECT_TRUE(FilesEqual(Path(name), Path("window/" + name))) << name;
+  // The same plan by size, by the stored row's caption, and as a list of one size.
+  for (const char* plan : {"--bytes=4096", "--preset=4096 bytes", "--sizes=4096"}) {
+    SCOPED_TRACE(plan);
+    const ProgramRun shell = Run({"split", plan, "big.bin"});
+    ASSERT_EQ(shell.exitCode, 0) << shell.err;
+    EXPECT_EQ(NamesContaining(".Slivved_").size(), written.size());
+    for (const std::string& name : written) {
+      EXPECT_TRUE(FilesEqual(Path(name), Path("window/" + name))) << name;
+    }
+    RemoveNamesContaining(".Slivved_");
   }
 }
 
