@@ -23,6 +23,7 @@ const std::string kCompletionDir = SLIVVER_COMPLETION_DIR;
 std::string TypeIntoShell(std::vector<std::string> shell, const std::string& folder,
                           const std::vector<std::string>& lines) {
   std::vector<char*> argv;
+  argv.reserve(shell.size() + 1);
   for (std::string& word : shell) argv.push_back(word.data());
   argv.push_back(nullptr);
   int terminal = -1;
