@@ -20,6 +20,7 @@ std::string VersionText() {
 
 std::string UsageText() {
   return R"(Usage: slivver [FILE]... [OPTION]...
+  or:  slivver split|join|verify [OPTION]... ARGUMENT...
 
 Splits big files into smaller files (pieces) and restores them. Options select files and
 can split them without anybody at the window.
@@ -27,6 +28,15 @@ can split them without anybody at the window.
 Slivver opens its window with the files named on the command line selected: a file to
 split, or the first piece of a series to restore (what a file manager hands over when you
 open a first piece with it). The window's Help menu shows the whole help page.
+
+Shell commands:
+  split [OPTION]... FILE [NAME]    splits FILE into pieces; sizes as GNU split takes them
+                                   (-b 100M, -n 4), presets, and FILE - for standard input
+  join [OPTION]... PIECE [OUTPUT]  restores the series of PIECE, verified against its
+                                   checksum list; OUTPUT - writes to standard output
+  verify [OPTION]... PIECE...      checks each series against its checksum list
+They run in the terminal without any window; slivver COMMAND --help shows a command's
+options. A file that is really named split, join or verify is reached as ./split and so on.
 
 Options:
   FILE                 a file to split, as /bigfile= with its full path; a file whose name
@@ -67,6 +77,8 @@ Exit codes:
      /verify has no series selected, a split or join failed (a piece missing, or not
      matching the series' checksum list), or /verify found a piece bad or missing
      or no usable checksum list
+  2  a shell command was given a bad option or value
+  130  a shell command was interrupted (Ctrl+C)
 
 Environment:
   SLIVVER_SETTINGS     the settings file to use instead of
@@ -79,6 +91,9 @@ Examples:
   slivver "/bigfile=/home/me/films/*.mkv" /basesize=9 /split /selfunitfile=SelfUnit.bat /exit
   slivver /smallfiles=/media/stick/film.mkv.Slivved_1 /joinfolder=/home/me/films /join /exit
   slivver /smallfiles=/media/stick/film.mkv.Slivved_.sha256 /verify /exit
+  slivver split -b 4G --output-dir=/media/stick film.mkv
+  tar c photos | slivver split --preset=fat32 - photos.tar
+  slivver join /media/stick/film.mkv.Slivved_1 - | mpv -
 
 )" + std::string("Report bugs to: ") +
          kMakerMail + "\nSlivver home page: <" + kProductWebFolder + ">\n";

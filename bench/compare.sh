@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Times Slivver's engine, and the whole program run without a display, against GNU coreutils on
-# the same 1 GiB file of random bytes, runs alternating, and prints the median wall times,
-# their ratio and Slivver's peak memory.
+# Times Slivver's engine, the whole program run without a display and its shell commands against
+# GNU coreutils on the same 1 GiB file of random bytes, runs alternating, and prints the median
+# wall times, their ratio and Slivver's peak memory. With hyperfine installed it also times the
+# start of the shell commands against GNU split's.
 #
 #   bench/compare.sh            # builds slivver_bench in build-bench (Release) first
 #   RUNS=11 bench/compare.sh    # runs per side (default 7, at least 5)
@@ -235,6 +236,59 @@ if ((count > 1)); then
   done
   [ ! -e "$work/out/big.bin.Slivved_$((count + 1))" ]
   rm -rf "$work/gnu"
+fi
+
+# The shell commands, as a terminal user runs them without a window, against the GNU tool for
+# the same job, with checksums off (--no-checksums; the series joined has no checksum list).
+shell_env="env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM SLIVVER_SETTINGS='$settings'"
+shell_run="cd '$work/out' && exec $shell_env"
+compare "slivver split -b 100M" \
+  "$shell_run '$program' split -q --no-checksums -b 100M -o '$work/out' '$work/big.bin' big" \
+  "cd '$work/out' && exec split -b 100M '$work/big.bin' big."
+compare "cat | slivver split -b 100M -" \
+  "cd '$work/out' && cat '$work/big.bin' | $shell_env '$program' split -q --no-checksums -b 100M - big" \
+  "cd '$work/out' && cat '$work/big.bin' | exec split -b 100M - big."
+compare "slivver join ... - >file" \
+  "$shell_run '$program' join -q '$work/series/big.bin.Slivved_1' - >'$work/out/joined.bin'" \
+  "exec cat $pieces >'$work/out/joined.bin'"
+# The same bytes as GNU's, once each.
+count=$(((size + 104857599) / 104857600))
+fresh
+(cd "$work/out" && split -a 3 -d -b 100M "$work/big.bin" gnu.)
+bash -c "$shell_run '$program' split -q --no-checksums -b 100M -o '$work/out' '$work/big.bin' big"
+bash -c "cd '$work/out' && cat '$work/big.bin' | $shell_env '$program' split -q --no-checksums -b 100M - piped"
+for ((n = 1; n <= count; n++)); do
+  cmp "$work/out/big.Slivved_$n" "$work/out/gnu.$(printf '%03d' $((n - 1)))"
+  cmp "$work/out/piped.Slivved_$n" "$work/out/gnu.$(printf '%03d' $((n - 1)))"
+done
+[ ! -e "$work/out/big.Slivved_$((count + 1))" ] && [ ! -e "$work/out/piped.Slivved_$((count + 1))" ]
+bash -c "$shell_run '$program' join -q '$work/series/big.bin.Slivved_1' - >'$work/out/joined.bin'"
+cmp "$work/big.bin" "$work/out/joined.bin"
+
+# Start-up: a command that does almost nothing, timed by hyperfine (without a shell, after
+# warm-up runs), against GNU split doing as little. The program must not load the window's Qt
+# for it. Replacing the two pieces of a 2 KiB file needs -f, which GNU split does unasked.
+if command -v hyperfine >/dev/null; then
+  mkdir -p "$work/tiny"
+  head -c 2048 /dev/urandom >"$work/tiny/two.bin"
+  # name, slivver command, gnu command (words; run in $work/tiny)
+  startup() {
+    (cd "$work/tiny" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+      SLIVVER_SETTINGS="$settings" hyperfine -N --style none --warmup 20 \
+      --runs "$((runs * 40))" --export-csv "$work/startup.csv" "$2" "$3" >/dev/null)
+    # Columns: command, mean, stddev, median, user, system, min, max (seconds).
+    report+=("$(awk -F, -v n="$1" 'NR == 2 { s = $4; a = $7 } NR == 3 { g = $4; b = $7 }
+      END { printf "%-30s %9.4f %9.4f %7.3f %9.4f %9.4f %9s", n, s, g, s / g, a, b, "-" }' \
+      "$work/startup.csv")")
+    echo "  $1: $(tr '\n' ' ' <"$work/startup.csv")"
+  }
+  startup "slivver split --help" "$program split --help" "split --version"
+  startup "slivver split -b 1K (2 KiB)" \
+    "$program split -q -f --no-checksums -b 1K two.bin" "split -b 1K two.bin two.bin."
+  startup "the same, with checksums" "$program split -q -f --checksums -b 1K two.bin" \
+    "split -b 1K two.bin two.bin."
+else
+  echo "hyperfine is not installed (apt-get install hyperfine): start-up rows left out"
 fi
 
 echo

@@ -310,6 +310,8 @@ constexpr TextPair kLiteralTexts[] = {
     {305, "Piece %1 of %2", "Del %1 av %2"},
     {306, "%1 left", "%1 kvar"},
     {307, "Stopping...", "Avbryter..."},
+    // The launcher, when the window's library is missing or broken.
+    {336, "The window could not be loaded: ", "Fönstret kunde inte läsas in: "},
     // Texts of Qt's file dialogs that Qt's own Swedish translation lacks.
     {400, "Look in:", "Leta i:"},
     {401, "Computer", "Dator"},

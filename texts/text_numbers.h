@@ -281,6 +281,9 @@ inline constexpr int kTextShellNoTerminal = 333;      // "no terminal to ask on:
 inline constexpr int kTextShellInsertMedium = 334;    // "Insert medium %1, then press Enter"
 inline constexpr int kTextShellFewerBytes = 335;      // "has fewer bytes than the %1 pieces asked for"
 
+// The launcher, which loads the window only when one is wanted.
+inline constexpr int kTextWindowNotLoaded = 336;  // "The window could not be loaded: "
+
 // Qt's file dialogs, where Qt's own Swedish translation lacks them.
 inline constexpr int kTextLookIn = 400;    // "Look in:"
 inline constexpr int kTextComputer = 401;  // "Computer"
