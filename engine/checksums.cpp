@@ -155,7 +155,7 @@ void Convert::WriteManifests(const Request& request) {
     }
   }
   for (const std::string& list : paths) {
-    const int error = sound ? WriteManifestFile(list, text, BigFilePath) : ENOMEM;
+    const int error = sound ? WriteManifestFile(list, text, BigFilePath, flushing_) : ENOMEM;
     if (error == 0) continue;
     ManifestNotWritten = true;
     // An earlier split's list beside the pieces must not judge them in place of this one.

@@ -216,8 +216,8 @@ ManifestReading ParseManifest(std::string_view text, std::string_view ending) {
 
 namespace {
 
-// Writes the whole text to a new file and flushes it to the medium; 0 or the error number.
-int WriteNewFile(const std::string& path, std::string_view text) {
+// Writes the whole text to a new file, flushed to the medium if asked; 0 or the error number.
+int WriteNewFile(const std::string& path, std::string_view text, bool flush) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return errno;
   int error = 0;
@@ -228,7 +228,7 @@ int WriteNewFile(const std::string& path, std::string_view text) {
     if (wrote <= 0) error = wrote < 0 ? errno : ENOSPC;
     if (wrote > 0) done += static_cast<size_t>(wrote);
   }
-  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (error == 0 && flush && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   return error;
 }
@@ -242,9 +242,10 @@ std::string FolderOf(const std::string& path) {
 }  // namespace
 
 int WriteManifestFile(const std::string& path, std::string_view text,
-                      const std::string& bigFilePath) {
+                      const std::string& bigFilePath, bool flush) {
   struct stat existing {};
   if (::stat(path.c_str(), &existing) == 0) {
+    flush = true;
     struct stat big {};
     if (!S_ISREG(existing.st_mode)) return EINVAL;
     if (::stat(bigFilePath.c_str(), &big) == 0 && big.st_dev == existing.st_dev &&
@@ -258,13 +259,14 @@ int WriteManifestFile(const std::string& path, std::string_view text,
   // run killed half way leaves the list that was there, never a shorter one.
   const std::string temporary = path + ".tmp." + std::to_string(::getpid());
   ::unlink(temporary.c_str());
-  int error = WriteNewFile(temporary, text);
+  int error = WriteNewFile(temporary, text, flush);
   if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
   if (error != 0) {
     ::unlink(temporary.c_str());
     return error;
   }
   // The rename should outlive a crash too.
+  if (!flush) return 0;
   const int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {
     ::fsync(folder);

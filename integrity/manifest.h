@@ -61,13 +61,15 @@ struct ManifestReading {
 // CR LF line ends and upper-case digests are accepted, as sha256sum accepts them.
 ManifestReading ParseManifest(std::string_view text, std::string_view ending);
 
-// Writes the text to a temporary file beside path, flushes it to the medium, renames it over
-// path and flushes the folder. What path leads to is refused, untouched, when it is the big
+// Writes the text to a temporary file beside path and renames it over path. The file and its
+// folder are flushed to the medium when flush is set or when a list is replaced, whose old
+// text must not give way to an unwritten one after a crash; a new list is left to the system
+// like the pieces it describes. What path leads to is refused, untouched, when it is the big
 // file itself (same device and inode) or not a plain file. Returns 0, or the system's error
 // number (EEXIST when it is the big file, EINVAL when it is not a plain file); on failure the
 // list that was under path stays.
 int WriteManifestFile(const std::string& path, std::string_view text,
-                      const std::string& bigFilePath);
+                      const std::string& bigFilePath, bool flush = true);
 
 // ParseManifest on a file's lines, read in slices.
 ManifestReading ReadManifestFile(const std::string& path, std::string_view ending);

@@ -252,17 +252,21 @@ void File::Close() {
 }
 
 std::optional<int64_t> CopyRange(File& in, File& out, int64_t count) {
+  return CopyRange(in, out.Descriptor(), count);
+}
+
+std::optional<int64_t> CopyRange(File& in, int out, int64_t count) {
   // An armed read or write fault must reach the caller's own Read or Write.
   if (seam::hooks::ReadOrWriteFaultArmed()) return std::nullopt;
-  if (!in.IsOpen() || !out.IsOpen() || count < 0) return std::nullopt;
+  if (!in.IsOpen() || out < 0 || count < 0) return std::nullopt;
   // An armed "no space" fault: a copy that would run past it is left to Write, which moves
   // what fits and then fails, as a copy that is put back after a real "no space" would be.
   if (seam::hooks::SpaceFor(count) < count) return std::nullopt;
-  if (!IsRegular(in.Descriptor()) || !IsRegular(out.Descriptor())) return std::nullopt;
+  if (!IsRegular(in.Descriptor()) || !IsRegular(out)) return std::nullopt;
   int64_t copied = 0;
   while (copied < count) {
     const ssize_t got =
-        copy_file_range(in.Descriptor(), nullptr, out.Descriptor(), nullptr,
+        copy_file_range(in.Descriptor(), nullptr, out, nullptr,
                         static_cast<size_t>(std::min(count - copied, kMaxChunk)), 0);
     if (got < 0 && errno == EINTR) continue;
     if (got > 0) {
@@ -274,7 +278,7 @@ std::optional<int64_t> CopyRange(File& in, File& out, int64_t count) {
     // sees the end itself), or a real error came. Put both positions back so the caller's read
     // and write start where this call started and meet the error themselves.
     if (copied > 0 && (lseek(in.Descriptor(), -static_cast<off_t>(copied), SEEK_CUR) < 0 ||
-                       lseek(out.Descriptor(), -static_cast<off_t>(copied), SEEK_CUR) < 0)) {
+                       lseek(out, -static_cast<off_t>(copied), SEEK_CUR) < 0)) {
       return copied;
     }
     return std::nullopt;

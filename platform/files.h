@@ -100,6 +100,8 @@ class File {
 // write fault of the seam also gives nullopt, so the fault reaches the caller's Read or Write;
 // an armed "no space" fault does so for a copy that would go past it.
 std::optional<int64_t> CopyRange(File& in, File& out, int64_t count);
+// The same into a descriptor the program did not open itself (standard output).
+std::optional<int64_t> CopyRange(File& in, int out, int64_t count);
 
 // Size of a plain file that can be opened for reading; -1 otherwise.
 int64_t FileSize(const std::string& path);

@@ -23,6 +23,8 @@
 namespace {
 
 constexpr int64_t kBlock = int64_t{1} << 20;
+// What the kernel copies between two looks at Ctrl+C and the progress line.
+constexpr int64_t kCopyChunk = int64_t{16} << 20;
 
 struct ListOutcome {
   std::optional<JoinList> list;
@@ -123,6 +125,7 @@ int JoinToStandardOutput(const NamedSeries& series, const SeriesOnDisk& onDisk,
   for (int64_t j = 1; j <= count; ++j) total += onDisk.PieceSizes[static_cast<size_t>(j)];
   progress.Start(total, count);
   int64_t done = 0;
+  bool kernelCopies = true;
   for (int64_t j = 1; j <= count; ++j) {
     const std::string path = PieceNameIn(series.form, series.base, ending, j);
     platform::Error error;
@@ -138,6 +141,19 @@ int JoinToStandardOutput(const NamedSeries& series, const SeriesOnDisk& onDisk,
         progress.Clear();
         PrintError(Text(kTextNotFinished));
         return InterruptExitCode();
+      }
+      // With nothing to check, a file as standard output takes the bytes as cat gives them:
+      // copied by the kernel, never through this program's memory.
+      if (!listed.list && kernelCopies) {
+        if (const auto copied =
+                platform::CopyRange(piece, STDOUT_FILENO, std::min(left, kCopyChunk));
+            copied && *copied > 0) {
+          left -= *copied;
+          done += *copied;
+          progress.Update(done, j);
+          continue;
+        }
+        kernelCopies = false;
       }
       const int64_t got = piece.Read(buffer.data(), std::min(left, kBlock), &error);
       if (got <= 0) {

@@ -235,7 +235,7 @@ int StreamSplit::Finish() {
       sound = sound && !digest.empty();
       manifest.pieces[j] = {sizes_[static_cast<size_t>(j)], digest, FileNamePart(path)};
     }
-    const int error = sound ? WriteManifestFile(list, ManifestText(manifest), {}) : ENOMEM;
+    const int error = sound ? WriteManifestFile(list, ManifestText(manifest), {}, flush_) : ENOMEM;
     if (error != 0) {
       progress_.Clear();
       PrintFileError(list, std::strerror(error));
