@@ -122,9 +122,8 @@ Convert::Step Convert::OpenJoinOutput(Request& request, bool restarting, bool pa
   joinFile_ = JoinFileOf(place);
   journalPath_ = JournalOf(joinFile_);
   std::optional<InterruptedJoin> interrupted = InterruptedJoinOfJournal(journalPath_);
-  const bool ofThisSeries =
-      interrupted &&
-      JournalOfSeries(interrupted->journal, PieceBasePath, request.ending, request.form);
+  const bool ofThisSeries = interrupted && JournalOfSeries(interrupted->journal, PieceBasePath,
+                                                           request.ending, request.form);
   if (ofThisSeries && (request.resume || (restarting && wasConsuming))) {
     return ContinueJoin(request, std::move(interrupted->journal), first, verified);
   }
@@ -141,9 +140,16 @@ Convert::Step Convert::OpenJoinOutput(Request& request, bool restarting, bool pa
   } else if (!OpenTarget(restarting, request)) {
     return Exit{false, kTargetUnwritable};
   }
-  journal_ = JoinJournal{joinTarget_, PieceBasePath, request.ending, request.form, consuming_,
-                         std::vector<int64_t>(PieceSizes.begin(), PieceSizes.begin() + PieceCount + 1),
-                         {}, joinId_, false};
+  journal_ =
+      JoinJournal{joinTarget_,
+                  PieceBasePath,
+                  request.ending,
+                  request.form,
+                  consuming_,
+                  std::vector<int64_t>(PieceSizes.begin(), PieceSizes.begin() + PieceCount + 1),
+                  {},
+                  joinId_,
+                  false};
   // Without a journal a copying join still restores, only not in parts; a consuming one
   // never deletes what no journal records, so it copies instead.
   if (!WriteJournal()) {
@@ -193,7 +199,8 @@ Convert::Step Convert::ContinueJoin(Request& request, JoinJournal journal, int32
   // The file must hold every byte the journal records; a crash may have left part of the next
   // piece after them, which goes.
   const int64_t onDisk = FileSize(joinFile_);
-  if (onDisk < size || SumOfPieces(done) != size || IsAPiece(platform::IdentityOf(joinFile_), request)) {
+  if (onDisk < size || SumOfPieces(done) != size ||
+      IsAPiece(platform::IdentityOf(joinFile_), request)) {
     NoteFailure(joinFile_, {});
     return Exit{false, kCannotContinue};
   }

@@ -111,10 +111,11 @@ bool TakeLine(std::string_view key, std::string_view value, JoinJournal& journal
         numbers[1] < journal.FileSize()) {
       return false;
     }
-    journal.done.push_back(
-        {numbers[1],
-         {{static_cast<dev_t>(numbers[2]), static_cast<ino_t>(numbers[3])}, numbers[4], numbers[5],
-          numbers[6]}});
+    journal.done.push_back({numbers[1],
+                            {{static_cast<dev_t>(numbers[2]), static_cast<ino_t>(numbers[3])},
+                             numbers[4],
+                             numbers[5],
+                             numbers[6]}});
   } else {
     return false;
   }
@@ -157,11 +158,9 @@ bool IsJournalName(const std::string& path) {
   return EndsWith(path, std::string(kJoinFileEnding) + std::string(kStateEnding));
 }
 
-bool WriteJoinJournal(const std::string& path, const JoinJournal& journal,
-                      platform::Error* error) {
+bool WriteJoinJournal(const std::string& path, const JoinJournal& journal, platform::Error* error) {
   // A name that breaks the line it stands on could not be read back as it was written.
-  if (HasLineBreak(journal.target) || HasLineBreak(journal.base) ||
-      HasLineBreak(journal.ending)) {
+  if (HasLineBreak(journal.target) || HasLineBreak(journal.base) || HasLineBreak(journal.ending)) {
     if (error) *error = {EINVAL, "a name holds a line break"};
     return false;
   }
@@ -212,7 +211,7 @@ std::optional<InterruptedJoin> InterruptedJoinOfJournal(const std::string& journ
       platform::StampOf(PieceNameIn(journal->form, journal->base, journal->ending, 1)) ==
           journal->done.front().stamp;
   if (!fileThere && !firstPieceThere) return std::nullopt;
-  return InterruptedJoin{journalPath, std::move(*journal)};
+  return InterruptedJoin{journalPath, joinFile, std::move(*journal)};
 }
 
 std::optional<InterruptedJoin> FindInterruptedJoin(const std::string& target) {

@@ -23,11 +23,11 @@ struct JoinJournal {
   std::string base;    // the series: base, ending and form name its pieces
   std::string ending;
   SeriesForm form;
-  bool consuming = false;      // its pieces are deleted as they go into the file
-  std::vector<int64_t> sizes;  // the pieces' sizes, piece n at [n]; [0] holds none
-  std::vector<JournalPiece> done;  // pieces 1.. in order that are in the file
+  bool consuming = false;                // its pieces are deleted as they go into the file
+  std::vector<int64_t> sizes;            // the pieces' sizes, piece n at [n]; [0] holds none
+  std::vector<JournalPiece> done;        // pieces 1.. in order that are in the file
   std::optional<platform::FileId> file;  // the join's file, once it is there
-  bool verified = false;  // every check passed; only the rename into place was left
+  bool verified = false;                 // every check passed; only the rename into place was left
   int32_t PieceCount() const { return sizes.empty() ? 0 : static_cast<int32_t>(sizes.size()) - 1; }
   int32_t PiecesDone() const { return static_cast<int32_t>(done.size()); }
   // The size the join's file has once the pieces recorded are in it.
@@ -55,6 +55,7 @@ std::optional<JoinJournal> ReadJoinJournal(const std::string& path);
 // A join that was interrupted and can be continued: its journal, and how its file stands.
 struct InterruptedJoin {
   std::string journalPath;
+  std::string joinFile;  // the file it builds, beside the journal
   JoinJournal journal;
 };
 // The interrupted join into target, when its journal records at least one piece and its file

@@ -53,7 +53,8 @@ void Convert::DiscardJoinOutput() {
   JoinVerified = false;
   // What the journal records stays, to be continued; bytes of a piece after it go. A copying
   // join whose whole file is wrong has nothing worth continuing: its pieces are all there.
-  const bool wholeWrong = checkFinding_.kind != CheckKind::kNone && checkFinding_.path == BigFilePath;
+  const bool wholeWrong =
+      checkFinding_.kind != CheckKind::kNone && checkFinding_.path == BigFilePath;
   if (journal_ && journal_->PiecesDone() > 0 && !(wholeWrong && !journal_->consuming)) {
     platform::File file = platform::File::OpenWriteExisting(joinFile_);
     if (file.IsOpen() && joinId_ && file.Identity() == joinId_ &&

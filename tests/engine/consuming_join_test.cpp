@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/join_journal.h"
+#include "engine/verify_series.h"
 #include "engine_fixture.h"
 #include "platform/files.h"
 #include "support/loop_mount.h"
@@ -102,9 +103,7 @@ class ConsumingJoin : public EngineTest {
                         .range = range,
                         .resume = resume});
   }
-  int32_t Join(bool removeSmall, bool resume = false) {
-    return Join(convert, removeSmall, resume);
-  }
+  int32_t Join(bool removeSmall, bool resume = false) { return Join(convert, removeSmall, resume); }
 
   // A join that ended restores the big file, and leaves no file or journal of its own.
   void ExpectRestored(bool removeSmall, bool withList) {
@@ -238,6 +237,11 @@ TEST_P(CrashedJoin, AfterEveryStepLosesNothingAndIsContinued) {
     });
     ASSERT_EQ(status, platform::seam::kEndedBySeam) << when;
     ASSERT_NO_FATAL_FAILURE(ExpectNothingLost(when));
+    // Killed after its very last step, the join had ended: there is nothing to continue.
+    if (k == steps.size()) {
+      EXPECT_FALSE(fs::exists(Journal())) << when;
+      continue;
+    }
     ASSERT_EQ(Join(row.removeSmall, true), kDone) << when;
     SCOPED_TRACE(when);
     ExpectRestored(row.removeSmall, row.withList);
@@ -252,7 +256,8 @@ TEST_P(CrashedJoin, KilledAtARandomMomentLosesNothingAndIsContinued) {
   std::mt19937 random(seed);
   for (int round = 0; round < 3; ++round) {
     LayOutAgain();
-    const auto wait = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 60000)(random));
+    const auto wait =
+        std::chrono::microseconds(std::uniform_int_distribution<int>(0, 60000)(random));
     const std::string when = "seed " + std::to_string(seed) + ", round " + std::to_string(round) +
                              ", killed after " + std::to_string(wait.count()) + " us";
     const int status = InChild(
@@ -272,10 +277,9 @@ TEST_P(CrashedJoin, KilledAtARandomMomentLosesNothingAndIsContinued) {
         });
     ASSERT_TRUE(status == 0 || status == 128 + SIGKILL) << when << ": " << status;
     ASSERT_NO_FATAL_FAILURE(ExpectNothingLost(when));
-    const int32_t result = Join(row.removeSmall, true);
-    // A join that ended before the kill left nothing to do: its pieces may be gone.
-    if (status == 0 && row.removeSmall) continue;
-    ASSERT_EQ(result, kDone) << when;
+    // A join that ended before the kill left nothing to continue: its pieces may be gone.
+    if (fs::exists(target) && !fs::exists(Journal()) && !fs::exists(JoinFile())) continue;
+    ASSERT_EQ(Join(row.removeSmall, true), kDone) << when;
     SCOPED_TRACE(when);
     ExpectRestored(row.removeSmall, row.withList);
   }
@@ -311,6 +315,20 @@ TEST_F(ConsumingJoin, StopsAtABadPieceKeepingThePiecesBeforeItInItsFile) {
   // Started afresh it would have nothing of pieces 1 to 3.
   EXPECT_EQ(Join(true), kCannotStartAfresh);
   EXPECT_TRUE(ReadWholeFile(JoinFile()) == first3);
+
+  // Verify counts the pieces it took in as present, read from its file.
+  const std::optional<InterruptedJoin> restore = FindInterruptedJoin(target);
+  ASSERT_TRUE(restore);
+  PiecesInFile consumed{restore->joinFile, {}};
+  for (const JournalPiece& piece : restore->journal.done) consumed.ends.push_back(piece.fileSize);
+  const SeriesToVerify series = SeriesToVerifyOf({}, base, kEnding);
+  SeriesCheck check = VerifySeries(series.pieces, series.list, target, window, 4096, consumed);
+  ASSERT_EQ(check.findings.size(), 1u);
+  EXPECT_EQ(check.findings[0].number, 4);
+  EXPECT_EQ(check.findings[0].kind, CheckKind::kWrongContent);
+  consumed.ends[1] -= 1;  // a piece the file holds differently is found, too
+  check = VerifySeries(series.pieces, series.list, target, window, 4096, consumed);
+  EXPECT_EQ(check.findings.size(), 3u);
 
   CopyFile(Pristine(4), PieceOf(base, 4));
   ASSERT_EQ(Join(true, true), kDone);

@@ -49,7 +49,8 @@ TEST_F(DataSafety, AFailedJoinKeepsEveryPiece) {
   ASSERT_NO_FATAL_FAILURE(MakeSeries());
   fs::rename(PieceOf(base_, 3), Path("elsewhere"));
   EXPECT_EQ(JoinWith(2, true), 3);
-  for (int32_t n : {1, 2, 4}) EXPECT_TRUE(PieceThereOrKept(PieceOf(base_, n), n, Path("restored.bin")));
+  for (int32_t n : {1, 2, 4})
+    EXPECT_TRUE(PieceThereOrKept(PieceOf(base_, n), n, Path("restored.bin")));
 
   // The same for a join whose final check fails.
   fs::remove(Path("restored.bin.Slivver-join"));

@@ -54,13 +54,18 @@ class JoinOutput : public EngineTest {
   }
 
   // Every piece is still there as it was, or in the file the join kept, where its journal says.
-  void ExpectNothingLostFor(const std::string& target) {
+  // removed: a piece the test itself took away, 0 for none.
+  void ExpectNothingLostFor(const std::string& target, int32_t removed) {
     const std::optional<JoinJournal> journal = ReadJoinJournal(JournalOfTarget(target));
     std::string kept;
     if (journal) kept = ReadWholeFile(JoinFileOf(target));
     size_t at = 0;
     for (int32_t n = 1; n <= 4; ++n) {
       const std::string& piece = pieces[static_cast<size_t>(n - 1)];
+      if (n == removed) {
+        at += piece.size();
+        continue;
+      }
       if (fs::exists(PieceOf(base, n))) {
         EXPECT_TRUE(ReadWholeFile(PieceOf(base, n)) == piece) << n;
       } else {
@@ -78,6 +83,7 @@ class JoinOutput : public EngineTest {
       const std::string name = entry.path().filename().string();
       if (name.find(kJoinFileEnding) != std::string::npos) found.push_back(name);
     }
+    std::sort(found.begin(), found.end());
     return found;
   }
 
@@ -101,6 +107,7 @@ struct FailureRow {
   // What goes wrong: done to the series before the join, or set up in the window.
   std::function<void(const std::string& base, FakeWindow& window)> arrange;
   int32_t result;
+  int32_t removed = 0;  // the piece the arrangement takes away
 };
 // Named in test listings by its name, not by its bytes.
 void PrintTo(const FailureRow& row, std::ostream* out) {
@@ -125,13 +132,13 @@ TEST_P(FailedJoin, LeavesTheFileUnderTheTargetsNameAsItWas) {
   EXPECT_TRUE(ReadWholeFile(big) == original);
   const std::optional<JoinJournal> journal = ReadJoinJournal(JournalOfTarget(big));
   if (journal && journal->PiecesDone() > 0) {
-    EXPECT_EQ(Leftovers(), (std::vector<std::string>{"big.bin.Slivver-join",
-                                                     "big.bin.Slivver-join.state"}));
+    EXPECT_EQ(Leftovers(),
+              (std::vector<std::string>{"big.bin.Slivver-join", "big.bin.Slivver-join.state"}));
     EXPECT_EQ(convert.RestoreKept, JoinFileOf(big));
   } else {
     EXPECT_EQ(Leftovers(), std::vector<std::string>{});
   }
-  ExpectNothingLostFor(big);
+  ExpectNothingLostFor(big, row.removed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -159,10 +166,10 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const std::string& b, FakeWindow& window) {
                      window.AtPump(window.pumps + 1, [b] { fs::remove(b + kEnding + "3"); });
                    },
-                   3},
+                   3, 3},
         FailureRow{"MissingPiece", true,
                    [](const std::string& b, FakeWindow&) { fs::remove(b + kEnding + "3"); },
-                   kChecksumMismatch},
+                   kChecksumMismatch, 3},
         FailureRow{"ReadFailsAndNoRetry", false,
                    [](const std::string&, FakeWindow& window) {
                      platform::seam::FailReadAt(2);

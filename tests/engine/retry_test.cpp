@@ -73,7 +73,8 @@ TEST_F(EngineTest, AFailedReadEndsWithTheSizeMessage) {
   // What was joined before the failure stays in the join's own file, with its journal, to be
   // continued; nothing is under the target's name.
   EXPECT_FALSE(std::filesystem::exists(Path("restored.bin")));
-  EXPECT_EQ(ReadWholeFile(Path("restored.bin.Slivver-join")), ReadWholeFile(Path("big.bin.Slivved_1")));
+  EXPECT_EQ(ReadWholeFile(Path("restored.bin.Slivver-join")),
+            ReadWholeFile(Path("big.bin.Slivved_1")));
   ASSERT_TRUE(ReadJoinJournal(Path("restored.bin.Slivver-join.state")));
   EXPECT_EQ(ReadJoinJournal(Path("restored.bin.Slivver-join.state"))->PiecesDone(), 1);
 }
