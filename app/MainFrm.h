@@ -41,6 +41,7 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 struct OutcomeReport;
+struct SeriesSelection;
 
 // The main window. Every command starts here; a transfer reaches the window only through
 // TransferWindow. Widgets carry their designer names as member names and objectName.
@@ -359,6 +360,18 @@ class TMain : public QMainWindow, public TransferWindow {
   // lies beyond a gap and the user does not want the pieces before the gap alone. upToGap
   // tells that there is such a gap.
   bool RestoreUpToGap(const std::string& base, const SeriesForm& form, bool& upToGap);
+  // Interrupted restores (MainFrm_resume.cpp). The one of the series whose target lies in
+  // SplitPath, when its journal records pieces.
+  std::optional<InterruptedJoin> InterruptedRestoreOf(const std::string& base,
+                                                      const SeriesForm& form) const;
+  // Lists the series as the journal of its interrupted restore records it; false when none.
+  bool ListInterruptedRestore(const std::string& base, const SeriesForm& form);
+  // Asks whether to continue the series' interrupted restore (unattended: yes). False when the
+  // join must not run: declined, and it consumed its pieces (said so).
+  bool ContinueRestore(const std::string& base, const SeriesForm& form, bool& resume);
+  // A journal picked by name selects its series, restored where it was begun; false when it is
+  // no journal of an interrupted restore.
+  bool SelectJournal(const std::string& path, SeriesSelection& selection);
   // After a split: a piece numbered above the new ones is named in a notice; true when one
   // lies there.
   bool ReportStalePiece();

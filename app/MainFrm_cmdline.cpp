@@ -35,7 +35,11 @@ TMain::NamedFiles TMain::SelectNamedFiles(const CommandAction& action, bool& big
   const std::string pattern = IsManifestName(action.value, AddedFileType)
                                   ? FirstPieceOfManifest(action.value, AddedFileType)
                                   : action.value;
-  SeriesSelection series = MatchingSeries(pattern, AddedFileType);
+  SeriesSelection series;
+  // The journal of an interrupted restore names its series, restored where it was begun.
+  if (!(IsJournalName(action.value) && SelectJournal(action.value, series))) {
+    series = MatchingSeries(pattern, AddedFileType);
+  }
   // A checksum list named outright stands for its series even when the first piece is gone.
   if (series.SelectedFiles.empty() && pattern != action.value &&
       platform::StampOf(action.value).has_value()) {

@@ -143,9 +143,10 @@ void TMain::JoinFilesClick() {
 
   FileDialogRequest request;
   request.title = Text(kTextSelectFirstPiece);
-  // A series' checksum list picks the series as well as its first piece does.
-  request.filter = Text(kTextSplitFilesFilter) + ";" + ManifestPath("*", AddedFileType) + "|" +
-                   Text(kTextOtherPiecesFilter);
+  // A series' checksum list picks the series as well as its first piece does, and so does
+  // the journal of its interrupted restore.
+  request.filter = Text(kTextSplitFilesFilter) + ";" + ManifestPath("*", AddedFileType) + ";*" +
+                   JournalOf(JoinFileOf("")) + "|" + Text(kTextOtherPiecesFilter);
   request.startFolder = JoinPath;
   request.multiple = true;
   const auto names = OpenFileDialog(request);
@@ -154,11 +155,18 @@ void TMain::JoinFilesClick() {
     EnableSelfUnitCommands(false);
     return;
   }
-  std::vector<std::string> pieces = *names;
-  for (std::string& name : pieces) {
-    if (IsManifestName(name, AddedFileType)) name = FirstPieceOfManifest(name, AddedFileType);
+  std::vector<std::string> pieces;
+  SeriesSelection journals;
+  for (const std::string& name : *names) {
+    if (IsJournalName(name) && SelectJournal(name, journals)) continue;
+    pieces.push_back(IsManifestName(name, AddedFileType) ? FirstPieceOfManifest(name, AddedFileType)
+                                                         : name);
   }
   SeriesSelection selection = PickedSeries(pieces, AddedFileType);
+  selection.SelectedFiles.insert(selection.SelectedFiles.end(), journals.SelectedFiles.begin(),
+                                 journals.SelectedFiles.end());
+  selection.SelectedForms.insert(selection.SelectedForms.end(), journals.SelectedForms.begin(),
+                                 journals.SelectedForms.end());
   if (!selection.archiveVolume.empty()) {
     RefuseArchiveVolume(selection.archiveVolume);
     EnableGroups(kSelectionGroups, false);
@@ -247,7 +255,9 @@ void TMain::DiscoverSeries() {
   const bool firstMissing = Convert::FileSize(firstPiece) == -1;
   const bool listed = form.kind == SeriesKind::kSlivver &&
                       platform::StampOf(ManifestPath(base, AddedFileType)).has_value();
-  if (firstMissing && !listed) {
+  // A restore that consumed its first piece holds it in its file.
+  const bool interrupted = firstMissing && InterruptedRestoreOf(base, form).has_value();
+  if (firstMissing && !listed && !interrupted) {
     ReportMissingFile(firstPiece);
     return;
   }
@@ -257,7 +267,7 @@ void TMain::DiscoverSeries() {
   CurrentSubkey = updReg_.KeyPath;
   updReg_.WriteTextValue(CurrentSubkey, "JoinPath", JoinPath);
   PiecesOnRemovable = platform::IsRemovable(base);
-  if (!ListSeries(base, form, true, listed)) return;
+  if (!ListSeries(base, form, true, listed || interrupted)) return;
 
   EnableGroups(kSplitGroups, false);
   EnableGroups(kJoinGroups, true);
@@ -269,7 +279,7 @@ void TMain::DiscoverSeries() {
   const int ready = form.kind == SeriesKind::kNumbered  ? kTextReadyToRestoreNumbered
                     : form.kind == SeriesKind::kLetters ? kTextReadyToRestoreLettered
                                                         : kTextReadyToRestore;
-  if (firstMissing) {
+  if (firstMissing && !interrupted) {
     ReportMissingFile(firstPiece);
   } else {
     EndBusy(Text(ready), SavedCursor);
@@ -297,6 +307,7 @@ bool TMain::ListSeries(const std::string& base, const SeriesForm& form, bool ask
     return true;
   }
   SavedCursor = BeginBusy(Text(kTextCountingFiles));
+  if (ListInterruptedRestore(base, form)) return true;
   const SeriesOnDisk series = CountSeriesOnDisk(form, base, AddedFileType);
   if (series.firstPieceMissing && !firstMayBeMissing) {
     ReportMissingFile(series.firstPiecePath);

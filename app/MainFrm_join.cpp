@@ -72,7 +72,10 @@ void TMain::DoJoinClick() {
     const std::string base = BaseOfFirstPiece(form, convert_.CurrentPiecePath, AddedFileType);
     convert_.PieceBasePath = base;
     const bool noForm = ReportNoSeriesForm(convert_.CurrentPiecePath, form);
-    if (noForm || Convert::FileSize(convert_.CurrentPiecePath) == -1) {
+    // A restore that consumed the first piece holds it: the series is there all the same.
+    const bool missing = Convert::FileSize(convert_.CurrentPiecePath) == -1 &&
+                         !InterruptedRestoreOf(base, form).has_value();
+    if (noForm || missing) {
       if (!noForm) ReportMissingFile(convert_.CurrentPiecePath);
       RunResult = 1;
       SmallerSizesLB->setEnabled(listEnabled);
@@ -109,6 +112,14 @@ void TMain::DoJoinClick() {
       }
     }
 
+    bool resume = false;
+    if (!ContinueRestore(base, form, resume)) {
+      EndBusy(Text(kTextAbnormalTermination), SavedCursor);
+      failed = true;
+      RunResult = 1;
+      continue;
+    }
+
     SavedCursor = BeginBusy(Text(kTextRestoring));
     StopBtn->setEnabled(true);
     LockForTransfer();
@@ -118,7 +129,8 @@ void TMain::DoJoinClick() {
                                           .pauseMode = PauseMode,
                                           .removeSmall = RemoveSmallFiles && !upToGap,
                                           .range = Range,
-                                          .form = form});
+                                          .form = form,
+                                          .resume = resume});
     UnlockAfterTransfer();
     StopBtn->setEnabled(false);
     // A press that came after the transfer's last look at it must not stop the next series.
@@ -129,6 +141,11 @@ void TMain::DoJoinClick() {
     ReportOutcome(result, restored, kTextCouldNotReadPiece);
     if (result == kDone && convert_.SharedBlocks) {
       SetStatus(1, Text(restored) + " " + Text(kTextRestoredSharesData));
+    }
+    // Where the restore so far waits, to be continued.
+    if (result != kDone && !convert_.RestoreKept.empty()) {
+      SetStatus(1, Text(kTextAbnormalTermination) + " " +
+                       FilledText(kTextRestoreKept, convert_.RestoreKept));
     }
     // A calling program must learn of any failed series, not only of the last one.
     if (result != kDone) failed = true;

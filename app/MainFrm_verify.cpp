@@ -31,10 +31,19 @@ void TMain::VerifySmallFilesClick() {
     }
     const int64_t count = static_cast<int64_t>(series.pieces.size());
 
+    // Pieces an interrupted restore consumed are in its file, not missing.
+    PiecesInFile consumed;
+    if (const auto restore = InterruptedRestoreOf(base, form);
+        restore && restore->journal.consuming) {
+      consumed.file = restore->joinFile;
+      for (const JournalPiece& piece : restore->journal.done)
+        consumed.ends.push_back(piece.fileSize);
+    }
+
     StopBtn->setEnabled(true);
     LockForTransfer();
-    const SeriesCheck check =
-        VerifySeries(series.pieces, series.list, TargetOfBase(form, base), *this);
+    const SeriesCheck check = VerifySeries(series.pieces, series.list, TargetOfBase(form, base),
+                                           *this, int64_t{1} << 20, consumed);
     UnlockAfterTransfer();
     StopBtn->setEnabled(false);
     // A press that came after the check's last look at it must not stop the next command.

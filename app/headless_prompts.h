@@ -23,6 +23,7 @@ class HeadlessPrompts : public Prompts, public DialogRunner {
   std::optional<std::vector<std::string>> OpenFiles(const FileDialogRequest& request) override;
   std::optional<std::string> SaveFile(const FileDialogRequest& request) override;
   int Exec(QDialog& dialog) override;
+  bool AnswersForNobody() const override { return true; }
 
  private:
   void Write(const std::string& line);

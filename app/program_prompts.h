@@ -26,6 +26,7 @@ class ProgramPrompts : public Prompts, public DialogRunner, public SaveFilterCho
   std::optional<std::string> SaveFile(const FileDialogRequest& request) override {
     return Chosen().SaveFile(request);
   }
+  bool AnswersForNobody() const override { return unattended_; }
   int Exec(QDialog& dialog) override {
     return unattended_ ? headless_.Exec(dialog) : qt_.Exec(dialog);
   }

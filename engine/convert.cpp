@@ -76,6 +76,11 @@ int32_t Convert::Transfer(Request request, bool splitting) {
   list_.reset();
   ManifestNotWritten = false;
   ManifestCopyKept.clear();
+  RestoreKept.clear();
+  PiecesConsumed = false;
+  consuming_ = false;
+  journal_.reset();
+  journalPath_.clear();
   eraseRefused_ = false;
   StartHashers(request);
   initialTargetSize_ = -1;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/join_check.h"
+#include "engine/join_journal.h"
 #include "engine/metered_window.h"
 #include "engine/progress_meter.h"
 #include "engine/transfer_buffer.h"
@@ -45,6 +46,13 @@ inline constexpr int32_t kPieceTooLarge = -241;
 // could not read the list that lies beside the pieces (text 267); the finding names the file.
 inline constexpr int32_t kChecksumMismatch = -259;
 inline constexpr int32_t kManifestUnusable = -260;
+// An interrupted join that consumed pieces was not continued: it cannot start afresh (text
+// 363). One that was to be continued could not be: its file is missing or shorter than its
+// journal records (text 364). A join that copies finds too little free space for the whole
+// file beside its pieces (text 365); nothing was written.
+inline constexpr int32_t kCannotStartAfresh = -356;
+inline constexpr int32_t kCannotContinue = -357;
+inline constexpr int32_t kNoRoomForJoin = -358;
 
 // Moves bytes between one big file and its numbered series of pieces.
 class Convert {
@@ -86,6 +94,11 @@ class Convert {
   // Set by a hashed split or join whose output shares data blocks with its input (btrfs,
   // XFS): those bytes took no extra space.
   bool SharedBlocks = false;
+  // Set by a join that failed or was stopped but kept what it had joined, with its journal,
+  // so that it can be continued: the file that holds it. Empty otherwise.
+  std::string RestoreKept;
+  // Set by a join that deleted each piece as soon as it was in the file (consumed it).
+  bool PiecesConsumed = false;
 
   // What one Split or Join call asks for.
   struct Request {
@@ -104,6 +117,9 @@ class Convert {
     TransferRange range{};
     // How the pieces are named: Slivver's own series, or one another tool wrote (joins only).
     SeriesForm form{};
+    // Continues the interrupted join of this series that the journal beside the target
+    // records (joins only); without such a journal the join starts afresh.
+    bool resume = false;
   };
 
   // A join runs without free space, deleting the big file, erasing and cut-at-character,
@@ -169,6 +185,32 @@ class Convert {
   bool ChooseJoinFile(bool ontoExisting, const Request& request);
   Step PlaceJoinedFile(Request& request);
   void DiscardJoinOutput();
+
+  // Joins that keep a journal, continue from it and consume their pieces (consuming_join.cpp).
+  // A continued join takes the series' count and sizes from its journal; a join that would
+  // start afresh over one that consumed its pieces is refused.
+  Step TakeJournalledSeries(const Request& request, bool pauses);
+  // Opens what the join writes, from piece first on, with verified bytes in it already.
+  Step OpenJoinOutput(Request& request, bool restarting, bool pauses, int32_t& first,
+                      int64_t& verified);
+  Step ContinueJoin(Request& request, JoinJournal journal, int32_t& first, int64_t& verified);
+  bool ConsumesPieces(const Request& request, bool pauses) const;
+  Step RoomForJoin(int64_t inFileAlready);
+  // Piece 1 is hashed by reading it, recorded, then becomes the join's file by a rename.
+  Step ConsumeFirstPiece(Request& request, const BlockLimits& limits);
+  // After a piece is in the file: the file is flushed, the journal records the piece and a
+  // consuming join deletes it.
+  Step PieceJoined(const std::optional<platform::FileStamp>& stamp, Request& request);
+  bool WriteJournal(platform::Error* error = nullptr);
+  // Feeds count bytes of the file (at path) from its position to the hashers.
+  Step HashByReading(platform::File& file, const std::string& path, int64_t count,
+                     Request& request);
+  // Opens the join's file for writing at its end, as it is after the pieces recorded.
+  bool OpenJoinFileAt(int64_t size);
+  // Before the joined file takes its place: the journal records that every check passed, so a
+  // join killed after the rename finds its file there. After it, the journal goes.
+  Step RecordChecksPassed(Request& request);
+  void EndJournal();
   // The number of the first planned piece that is the big file itself, 0 when none is.
   int32_t PieceThatIsBigFile(const Request& request) const;
   // Whether a file of this identity is one of the pieces.
@@ -320,6 +362,10 @@ class Convert {
   std::string joinTarget_;
   std::optional<platform::FileId> joinId_;
   int64_t cutBackTo_ = -1;  // the size an append in place goes back to after a failure
+  // The journal of this join, when it keeps one, and where it lies.
+  std::optional<JoinJournal> journal_;
+  std::string journalPath_;
+  bool consuming_ = false;  // pieces are deleted as they go into the file
   float scale_ = 0;
   int32_t meteredPiece_ = 0;  // the piece the progress line names
   bool splitting_ = false;

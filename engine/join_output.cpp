@@ -2,59 +2,18 @@
 // takes the target's name only once every piece is in and every check has passed, so a join
 // that fails or is stopped leaves any file that had the target's name as it was. An append
 // writes into the file it extends, and a failed one cuts it back to its size before the join.
-#include <sys/stat.h>
-
+// A join that keeps a journal keeps what the journal records instead, to be continued.
 #include <cerrno>
-#include <filesystem>
 #include <string>
-#include <string_view>
 
 #include "engine/convert.h"
+#include "integrity/text_file.h"
 #include "platform/files.h"
-
-namespace {
-
-namespace fs = std::filesystem;
-
-constexpr std::string_view kJoinFileEnding = ".Slivver-join";
-// The longest file name most file systems take.
-constexpr size_t kLongestName = 255;
-
-// The name a join is built under beside target; a name that would grow too long is shortened
-// first, so a long target can be joined as before.
-std::string JoinFileOf(const std::string& target) {
-  const size_t slash = target.rfind('/');
-  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  std::string path = target;
-  const size_t room = kLongestName - kJoinFileEnding.size();
-  if (path.size() - nameStart > room) path.resize(nameStart + room);
-  return path + std::string(kJoinFileEnding);
-}
-
-// The name the joined file takes: the target, or the file a link there leads to, as writing
-// through the link did. Empty when the name holds anything but a plain file (a device, a
-// folder): that is opened and written as it is, with nothing beside it to rename.
-std::string PlaceOf(const std::string& target) {
-  std::error_code error;
-  const fs::file_status status = fs::status(target, error);
-  if (!fs::exists(status)) return target;
-  if (!fs::is_regular_file(status)) return {};
-  if (!fs::is_symlink(fs::symlink_status(target, error))) return target;
-  const fs::path resolved = fs::canonical(target, error);
-  return error ? target : resolved.string();
-}
-
-bool NameTaken(const std::string& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0;
-}
-
-}  // namespace
 
 bool Convert::ChooseJoinFile(bool ontoExisting, const Request& request) {
   joinId_.reset();
   cutBackTo_ = -1;
-  const std::string place = ontoExisting ? std::string() : PlaceOf(BigFilePath);
+  const std::string place = ontoExisting ? std::string() : JoinPlaceOf(BigFilePath);
   joinTarget_ = place.empty() ? BigFilePath : place;
   joinFile_ = place.empty() ? BigFilePath : JoinFileOf(place);
   if (joinFile_ == joinTarget_ || !NameTaken(joinFile_)) return true;
@@ -92,6 +51,23 @@ Convert::Step Convert::PlaceJoinedFile(Request& request) {
 void Convert::DiscardJoinOutput() {
   bigHandle_.Close();
   JoinVerified = false;
+  // What the journal records stays, to be continued; bytes of a piece after it go. A copying
+  // join whose whole file is wrong has nothing worth continuing: its pieces are all there.
+  const bool wholeWrong =
+      checkFinding_.kind != CheckKind::kNone && checkFinding_.path == BigFilePath;
+  if (journal_ && journal_->PiecesDone() > 0 && !(wholeWrong && !journal_->consuming)) {
+    platform::File file = platform::File::OpenWriteExisting(joinFile_);
+    if (file.IsOpen() && joinId_ && file.Identity() == joinId_ &&
+        file.Size() > journal_->FileSize()) {
+      file.Truncate(journal_->FileSize());
+    }
+    RestoreKept = joinFile_;
+    joinId_.reset();
+    return;
+  }
+  // A journal of nothing joined yet has nothing to continue.
+  if (journal_) platform::DeleteFile(journalPath_);
+  journal_.reset();
   if (!joinId_) return;
   const std::optional<platform::FileId> written = joinId_;
   joinId_.reset();

@@ -369,13 +369,20 @@ Convert::Exit Convert::JoinAttempt(Request& request, bool restarting) {
   const bool appending = request.range.AppendOn;
   const bool removable = request.pauseMode == 1 && IsRemovableDrive(PieceBasePath);
   const bool pauses = PausesBeforePieces(request.pauseMode, removable);
+  // A consuming join that is tried again goes on from its journal: its pieces may be gone.
+  if (restarting && consuming_) request.resume = true;
+  if (Step step = TakeJournalledSeries(request, pauses)) return *step;
   // A series that fails its checksum list before any byte is read leaves the target alone.
   if (Step step = StartChecks(request, pauses)) return *step;
-  if (!OpenTarget(restarting, request)) return {false, kTargetUnwritable};
+  int32_t first = 1;
+  int64_t verified = 0;
+  if (Step step = OpenJoinOutput(request, restarting, pauses, first, verified)) return *step;
 
   flushing_ = FlushesAsItWrites(false, pauses, false, false, request.removeSmall);
   BeginSharing(pauses);
   StartPieces();
+  // A continued join lists the pieces its file holds already.
+  for (int32_t j = 1; j < first; ++j) ListPieceSize(j);
   // With pauses the pieces' sizes, and so the bar's scale, are known one piece at a time.
   if (!pauses) SetScale(SumOfPieces(PieceCount), kProgressMaximum);
   platform::Error error;
@@ -386,10 +393,9 @@ Convert::Exit Convert::JoinAttempt(Request& request, bool restarting) {
   BeginOutput();
   const BlockLimits limits = StartBlocks(-1, request.ramPercent);
   // Joining with pauses learns the sizes piece by piece: no time left to tell.
-  meter_.Start(pauses ? 0 : SumOfPieces(PieceCount));
+  meter_.Start(pauses ? 0 : SumOfPieces(PieceCount) - verified);
 
-  int64_t verified = 0;
-  for (int32_t j = 1; j <= PieceCount; ++j) {
+  for (int32_t j = first; j <= PieceCount; ++j) {
     if (Step step = AskForMedium(j, pauses)) return *step;
     CurrentPiecePath = PiecePath(request, j);
     if (pauses) {
@@ -401,6 +407,11 @@ Convert::Exit Convert::JoinAttempt(Request& request, bool restarting) {
                PieceCount > j ? kProgressMaximum * j / (PieceCount - 0.5) : kProgressMaximum);
     }
     if (Step step = CheckPieceAgainstList(j)) return *step;
+    if (consuming_ && j == 1) {
+      if (Step step = ConsumeFirstPiece(request, limits)) return *step;
+      verified += PieceSizes[j];
+      continue;
+    }
     std::optional<platform::FileStamp> stamp;
     if (Step step = OpenPieceToRead(j, stamp)) return *step;
     PlanPiece(j, request, limits);
@@ -409,7 +420,10 @@ Convert::Exit Convert::JoinAttempt(Request& request, bool restarting) {
     if (Step step = CheckPiece(j)) return *step;
     if (Step step = CheckPieceHash(j)) return *step;
     verified += PieceSizes[j];
-    if (request.removeSmall && stamp) joinedPieces_.push_back({CurrentPiecePath, *stamp});
+    if (Step step = PieceJoined(stamp, request)) return *step;
+    if (request.removeSmall && !consuming_ && stamp) {
+      joinedPieces_.push_back({CurrentPiecePath, *stamp});
+    }
   }
   // The joined file is on the medium before it takes the place of a file there, and before
   // the pieces go; a new file is left to the system, as a copy is.
@@ -422,7 +436,9 @@ Convert::Exit Convert::JoinAttempt(Request& request, bool restarting) {
   if (appending) verified += OldTargetSize;
   if (Step step = CheckTotal(verified, FileSize(joinFile_))) return *step;
   if (Step step = CheckWholeHash()) return *step;
+  if (Step step = RecordChecksPassed(request)) return *step;
   if (Step step = PlaceJoinedFile(request)) return *step;
+  EndJournal();
   // Pieces go only now that the whole target is verified and in place: a failure or a retry
   // never leaves deleted pieces behind a partial target.
   if (request.removeSmall) DeleteJoinedPieces();

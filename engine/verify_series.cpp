@@ -26,7 +26,8 @@ bool EveryPieceListed(const JoinList& list, size_t pieceCount) {
 }  // namespace
 
 SeriesCheck VerifySeries(const std::vector<std::string>& piecePaths, const JoinList& list,
-                         const std::string& wholePath, TransferWindow& window, int64_t sliceBytes) {
+                         const std::string& wholePath, TransferWindow& window, int64_t sliceBytes,
+                         const PiecesInFile& inFile) {
   SeriesCheck check;
   const size_t count =
       std::max(piecePaths.size(), static_cast<size_t>(std::max<int64_t>(list.Count(), 0)));
@@ -65,6 +66,16 @@ SeriesCheck VerifySeries(const std::vector<std::string>& piecePaths, const JoinL
     };
 
     platform::File file = path.empty() ? platform::File() : platform::File::OpenRead(path);
+    int64_t size = -1;
+    if (!file.IsOpen() && n <= inFile.ends.size()) {
+      const int64_t start = n > 1 ? inFile.ends[n - 2] : 0;
+      file = platform::File::OpenRead(inFile.file);
+      if (file.IsOpen() && file.SeekFromStart(start)) {
+        size = inFile.ends[n - 1] - start;
+      } else {
+        file.Close();
+      }
+    }
     if (!file.IsOpen()) {
       // An unlisted piece that is not there is past the series' end.
       if (listed == nullptr) break;
@@ -74,7 +85,7 @@ SeriesCheck VerifySeries(const std::vector<std::string>& piecePaths, const JoinL
       showProgress();
       continue;
     }
-    const int64_t size = file.Size();
+    if (size < 0) size = file.Size();
     if (listed != nullptr && listed->size >= 0 && size != listed->size) {
       find(CheckKind::kWrongSize);
       wholeComplete = false;

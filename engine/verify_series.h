@@ -20,16 +20,24 @@ struct SeriesCheck {
   bool stopped = false;                // the user stopped it; the findings are then partial
 };
 
+// Pieces an interrupted restore consumed: they lie one after the other in its file, piece n
+// up to ends[n - 1].
+struct PiecesInFile {
+  std::string file;
+  std::vector<int64_t> ends;
+};
+
 // Reads every piece the list names, piecePaths[n - 1] being piece n, in slices through the
 // list's digest, with progress over all the bytes read, pumping the window after every slice
 // and stopping when StopRequested is set. A listed piece that can not be opened or read counts
 // as missing; one of another size is not read at all. When the list vouches for the whole
 // file but not for every piece, all pieces in piecePaths are read in order for the whole
 // file's digest (and size), and a mismatch is found for wholePath. Pieces beyond the list's
-// count that are not there end the series.
+// count that are not there end the series. A piece that is not there but is in inFile is read
+// from there, present as any other.
 SeriesCheck VerifySeries(const std::vector<std::string>& piecePaths, const JoinList& list,
                          const std::string& wholePath, TransferWindow& window,
-                         int64_t sliceBytes = int64_t{1} << 20);
+                         int64_t sliceBytes = int64_t{1} << 20, const PiecesInFile& inFile = {});
 
 // Slivver's own manifest, which lists every piece.
 SeriesCheck VerifySeries(const std::vector<std::string>& piecePaths, const Manifest& manifest,

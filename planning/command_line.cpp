@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "common/numbers.h"
+#include "engine/join_journal.h"
 #include "naming/naming.h"
 #include "naming/other_series.h"
 #include "planning/file_selection.h"
@@ -35,8 +36,10 @@ std::vector<std::string> RewriteFileParameters(const std::vector<std::string>& p
     if (platform::FileSize(entries[i]) < 0) continue;
     const std::string full = AbsolutePath(entries[i]);
     // Another tool's piece only when its series goes on: a lone "x.001" is a file to split.
-    const bool piece =
-        EndsWithFirstPiece(full, ending) || IsLonePieceOfOtherSeries(full, ending, PieceOnDisk);
+    // So is an interrupted restore's journal, and a later piece whose first went into one.
+    const bool piece = EndsWithFirstPiece(full, ending) || IsJournalName(full) ||
+                       !GoneFirstPieceOf(full, ending).empty() ||
+                       IsLonePieceOfOtherSeries(full, ending, PieceOnDisk);
     entries[i] = (piece ? "/smallfiles=" : "/bigfile=") + full;
   }
   return entries;

@@ -101,6 +101,15 @@ SeriesSelection MatchingSeries(const std::string& pattern, const std::string& en
       selection.SelectedForms.emplace_back();
       continue;
     }
+    // A later piece stands for its series when the first is gone into an interrupted restore.
+    if (const std::string first = GoneFirstPieceOf(path, ending); !first.empty()) {
+      const auto& files = selection.SelectedFiles;
+      if (std::find(files.begin(), files.end(), first) == files.end()) {
+        selection.SelectedFiles.push_back(first);
+        selection.SelectedForms.emplace_back();
+      }
+      continue;
+    }
     const PickedPiece picked = ClassifyPickedPieceOnDisk(path, ending);
     if (picked.kind == PickedKind::kArchive) return ArchiveOnly(path);
     if (picked.kind == PickedKind::kOther && PieceOnDisk(picked.series.FirstPiece())) {

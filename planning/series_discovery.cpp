@@ -78,6 +78,17 @@ int64_t PieceOnDiskAbove(const SeriesForm& form, std::string_view base, std::str
   return 0;
 }
 
+std::string GoneFirstPieceOf(std::string_view path, std::string_view ending) {
+  if (ending.empty()) return {};
+  const size_t at = path.rfind(ending);
+  if (at == std::string_view::npos || at < path.rfind('/') + 1) return {};
+  const std::string_view digits = path.substr(at + ending.size());
+  const std::optional<int64_t> n = ReadDigits(digits);
+  if (!n || *n < 2 || digits[0] == '0') return {};
+  std::string first = std::string(path.substr(0, at + ending.size())) + "1";
+  return PieceOnDisk(first) ? std::string() : first;
+}
+
 bool PieceOnDisk(const std::string& path) {
   return platform::FileSize(path) >= 0;
 }

@@ -31,6 +31,10 @@ std::vector<int64_t> PieceNumbersAbove(const SeriesForm& form, std::string_view 
 int64_t PieceOnDiskAbove(const SeriesForm& form, std::string_view base, std::string_view ending,
                          int64_t after);
 
+// Piece 1 of the series of a piece of Slivver's form numbered above 1 whose piece 1 is not on
+// disk (a restore that consumed it holds it); empty otherwise.
+std::string GoneFirstPieceOf(std::string_view path, std::string_view ending);
+
 // A readable file lies at the path.
 bool PieceOnDisk(const std::string& path);
 // What a piece picked for a join is, by the files on disk.

@@ -1,5 +1,7 @@
 #include "platform/fault_seam.h"
 
+#include <unistd.h>
+
 #include <utility>
 
 #include "platform/seam_hooks.h"
@@ -20,6 +22,7 @@ std::function<std::optional<int64_t>(const std::string&)> fileSize;
 std::function<std::optional<bool>(const std::string&)> removable;
 std::function<void(const std::string&)> beforeOpen;
 std::vector<std::string>* eventLog = nullptr;
+std::function<bool(const std::string&)> endAfter;
 
 bool CountDown(int& countdown) {
   if (countdown <= 0) return false;
@@ -63,6 +66,10 @@ void RecordFlushesAndDeletions(std::vector<std::string>* log) {
   eventLog = log;
 }
 
+void EndProcessAfter(std::function<bool(const std::string& event)> when) {
+  endAfter = std::move(when);
+}
+
 void Reset() {
   readCountdown = 0;
   writeCountdown = 0;
@@ -76,6 +83,7 @@ void Reset() {
   removable = nullptr;
   beforeOpen = nullptr;
   eventLog = nullptr;
+  endAfter = nullptr;
 }
 
 namespace hooks {
@@ -125,6 +133,12 @@ std::optional<bool> Removable(const std::string& path) {
 void BeforeOpen(const std::string& path) {
   // A copy, so the action may switch itself off.
   if (const auto action = beforeOpen) action(path);
+}
+bool EndArmed() {
+  return static_cast<bool>(endAfter);
+}
+void Done(const std::string& event) {
+  if (endAfter && endAfter(event)) _exit(kEndedBySeam);
 }
 void Record(const std::string& event) {
   if (eventLog) eventLog->push_back(event);

@@ -38,6 +38,12 @@ void BeforeOpen(std::function<void(const std::string& path)> action);
 // "rename <new path>" and "delete <path>" for every flush, replacing rename and deletion;
 // nullptr stops recording.
 void RecordFlushesAndDeletions(std::vector<std::string>* log);
+// Ends the process at once (_exit with kEndedBySeam) right after an operation whose event the
+// predicate picks, as a crash or a power cut would end it there: "rename <new path>" (either
+// rename), "delete <path>", "datasync <inode>", "folder <path>" and "write <inode>" (a write or
+// a kernel copy into the file). nullptr switches it off.
+inline constexpr int kEndedBySeam = 86;
+void EndProcessAfter(std::function<bool(const std::string& event)> when);
 // Switches every fault off.
 void Reset();
 

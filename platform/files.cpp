@@ -65,6 +65,12 @@ FileStamp StampFrom(const struct stat& info) {
           static_cast<int64_t>(info.st_mtim.tv_sec), static_cast<int64_t>(info.st_mtim.tv_nsec)};
 }
 
+// Bytes reached the file: a test may end the process right here.
+void DoneWriting(const File& file) {
+  if (!seam::hooks::EndArmed()) return;
+  if (const auto id = file.Identity()) seam::hooks::Done("write " + std::to_string(id->inode));
+}
+
 // Errors that say a file of this kind cannot be flushed, not that its data was lost.
 bool CannotBeFlushed(int code) {
   return code == EINVAL || code == EROFS || code == ESPIPE || code == ENOSYS || code == EBADF;
@@ -163,6 +169,7 @@ int64_t File::Write(const void* buffer, int64_t count, Error* error) {
     moved += put;
   }
   seam::hooks::TakeSpace(moved);
+  if (moved > 0) DoneWriting(*this);
   if (failure == 0 && moved < count) failure = seam::hooks::SpaceError();
   if (failure == 0) return moved;
   // What did reach the file is reported: a caller may keep it.
@@ -242,6 +249,9 @@ bool File::FlushData(Error* error) {
   do {
     result = fdatasync(fd_);
   } while (result != 0 && errno == EINTR);
+  if (seam::hooks::EndArmed()) {
+    if (const auto id = Identity()) seam::hooks::Done("datasync " + std::to_string(id->inode));
+  }
   if (result == 0 || CannotBeFlushed(errno)) return true;
   return Fail(error, errno);
 }
@@ -284,6 +294,7 @@ std::optional<int64_t> CopyRange(File& in, int out, int64_t count) {
     return std::nullopt;
   }
   seam::hooks::TakeSpace(copied);
+  if (copied > 0) DoneWriting(out);
   return copied;
 }
 
@@ -320,12 +331,16 @@ bool FlushFolder(const std::string& folder, Error* error) {
   } while (result != 0 && errno == EINTR);
   const int code = errno;
   close(fd);
+  seam::hooks::Done("folder " + folder);
   if (result == 0 || CannotBeFlushed(code)) return true;
   return Fail(error, code);
 }
 
 bool RenameNoReplace(const std::string& from, const std::string& to, Error* error) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    seam::hooks::Done("rename " + to);
+    return true;
+  }
   if (errno != EINVAL && errno != ENOSYS) return Fail(error, errno);
   // The file system does not know the flag: a hard link never replaces either.
   if (link(from.c_str(), to.c_str()) == 0) {
@@ -347,7 +362,10 @@ bool RenameNoReplace(const std::string& from, const std::string& to, Error* erro
 
 bool Rename(const std::string& from, const std::string& to, Error* error) {
   seam::hooks::Record("rename " + to);
-  if (rename(from.c_str(), to.c_str()) == 0) return true;
+  if (rename(from.c_str(), to.c_str()) == 0) {
+    seam::hooks::Done("rename " + to);
+    return true;
+  }
   return Fail(error, errno);
 }
 
@@ -355,6 +373,7 @@ bool DeleteFile(const std::string& path, Error* error) {
   if (seam::hooks::RefusesDeletion(path)) return Fail(error, EACCES);
   seam::hooks::Record("delete " + path);
   if (unlink(path.c_str()) != 0) return Fail(error, errno);
+  seam::hooks::Done("delete " + path);
   return true;
 }
 

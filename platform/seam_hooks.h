@@ -25,6 +25,10 @@ std::optional<int64_t> FileSize(const std::string& path);
 std::optional<bool> Removable(const std::string& path);
 // Called with the path just before a file is opened.
 void BeforeOpen(const std::string& path);
+// Whether a test ends the process after some operation; Done then ends it when the event is
+// the one it waits for.
+bool EndArmed();
+void Done(const std::string& event);
 // Notes a flush or a deletion, when a test records them.
 void Record(const std::string& event);
 

@@ -310,6 +310,31 @@ constexpr TextPair kLiteralTexts[] = {
     {305, "Piece %1 of %2", "Del %1 av %2"},
     {306, "%1 left", "%1 kvar"},
     {307, "Stopping...", "Avbryter..."},
+    // Joins that consume their pieces and joins that are continued.
+    {360, "An interrupted restore of %1 was found: %2 smaller files are in it. Continue it?",
+     "En avbruten återställning av %1 hittades: %2 mindre filer finns i den. Fortsätta den?"},
+    {361, "%1 of %2", "%1 av %2"},
+    {362, "Interrupted restore", "Avbruten återställning"},
+    {363,
+     "The interrupted restore has taken in smaller files that are no longer there on their own, "
+     "so it cannot start afresh. Continue it to restore the big file.",
+     "Den avbrutna återställningen har tagit in mindre filer som inte längre finns kvar för sig, "
+     "så den kan inte börja om. Fortsätt den för att återskapa den stora filen."},
+    {364,
+     "The interrupted restore cannot be continued: its file is missing, or holds less than its "
+     "journal records.",
+     "Den avbrutna återställningen kan inte fortsättas: dess fil saknas eller innehåller mindre "
+     "än dess journal anger."},
+    {365,
+     "There is not enough free space for the restored file beside its smaller files. With "
+     "\"Delete the smaller files after restoring\" on, a restore on the same file system needs "
+     "room for its largest smaller file only.",
+     "Det finns inte tillräckligt med ledigt utrymme för den återskapade filen bredvid de mindre "
+     "filerna. Med \"Ta bort de mindre filerna efter återskapandet\" påslaget behöver en "
+     "återställning på samma filsystem bara plats för den största mindre filen."},
+    {366, "What was restored so far is kept in %1; select the smaller files again to continue.",
+     "Det som hittills återskapats finns kvar i %1; välj de mindre filerna igen för att "
+     "fortsätta."},
     // The launcher, when the window's library is missing or broken.
     {336, "The window could not be loaded: ", "Fönstret kunde inte läsas in: "},
     // Texts of Qt's file dialogs that Qt's own Swedish translation lacks.

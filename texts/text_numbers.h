@@ -288,6 +288,14 @@ inline constexpr int kTextWindowNotLoaded = 336;  // "The window could not be lo
 inline constexpr int kTextLookIn = 400;    // "Look in:"
 inline constexpr int kTextComputer = 401;  // "Computer"
 
+// Joins that consume their pieces and joins that are continued.
+inline constexpr int kTextContinueRestore = 360;    // "An interrupted restore of %1 was ..."
+inline constexpr int kTextCountOfCount = 361;       // "%1 of %2"
+inline constexpr int kTextInterruptedRestore = 362;  // "Interrupted restore"
+inline constexpr int kTextCannotStartAfresh = 363;  // "The interrupted restore has taken in ..."
+inline constexpr int kTextCannotContinue = 364;     // "The interrupted restore cannot be ..."
+inline constexpr int kTextNoRoomForJoin = 365;      // "There is not enough free space for the ..."
+inline constexpr int kTextRestoreKept = 366;        // "What was restored so far is kept in %1; ..."
 // Commands that must not report success for less than was asked.
 inline constexpr int kTextSameOutputName = 380;  // "Not done for %1: it would write under ..."
 inline constexpr int kTextGapInSeries = 382;     // "Smaller file %1 is missing, but %2 ..."

@@ -346,10 +346,11 @@ TEST_F(Files, EndingDialogRefusesForbiddenCharactersAndChangesTheFilters) {
   Use(w.JoinFiles);
   EXPECT_EQ(dialogs.fileDialogs.back().title,
             "Select the first smaller file in one or more series");
-  // The series' checksum list under the new ending is listed with the first pieces.
-  // Other programs' pieces have a filter entry of their own, which no ending changes.
+  // The series' checksum list under the new ending is listed with the first pieces, and so is
+  // the journal of an interrupted restore. Other programs' pieces have a filter entry of their
+  // own, which no ending changes.
   EXPECT_EQ(dialogs.fileDialogs.back().filter,
-            "Split Files (*.part_1)|*.part_1;*.part_.sha256|"
+            "Split Files (*.part_1)|*.part_1;*.part_.sha256;*.Slivver-join.state|"
             "Pieces of other programs (*.001, *aa)|*.000;*.001;*aa");
   EXPECT_TRUE(dialogs.fileDialogs.back().multiple);
   EXPECT_EQ(dialogs.fileDialogs.back().startFolder, Dir());

@@ -279,10 +279,80 @@ TEST_F(Join, ADamagedPieceIsNamedAndNoPieceIsDeleted) {
             "The files do not match their checksum list! No smaller file was deleted.\n"
             "Wrong content: " +
                 second);
-  for (int n = 1; n <= 4; ++n)
+  // The join consumed piece 1, which is now in the file it kept to be continued; the damaged
+  // piece and those after it are still there.
+  for (int n = 2; n <= 4; ++n)
     EXPECT_TRUE(Exists(Path("parts/movie.avi.Slivved_" + std::to_string(n))));
-  EXPECT_EQ(Panel(1), "Abnormal termination!");
+  const std::string kept = Path("restored/movie.avi.Slivver-join");
+  EXPECT_EQ(ReadWholeFile(kept).substr(0, 1000),
+            ReadWholeFile(Path("original-movie.avi")).substr(0, 1000));
+  EXPECT_EQ(Panel(1), "Abnormal termination! What was restored so far is kept in " + kept +
+                          "; select the smaller files again to continue.");
   EXPECT_EQ(RunResult, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Guards: a restore that consumed its pieces and stopped at a bad one could not be found again
+// (its first piece is gone) nor continued.
+TEST_F(Join, AnInterruptedRestoreIsFoundFromALaterPieceAndContinued) {
+  TMain& w = Started();
+  Folder("parts");
+  const std::string restored = Folder("restored");
+  const std::string original = MakeSeries("movie.avi", 5500, 1);
+  WriteList("movie.avi", 6);
+  const std::string fourth = Path("parts/movie.avi.Slivved_4");
+  WriteFile("parts/movie.avi.Slivved_4", std::string(1000, 'x'));
+  if (!w.RemoveSmall->isChecked()) Use(w.RemoveSmall);
+  ChooseFirstPieces({Path("parts/movie.avi.Slivved_1")});
+  dialogs.ExpectMessage(Answer::Ok, fourth);
+  Use(w.DoJoin);
+  EXPECT_EQ(RunResult, 1);
+  EXPECT_NE(Panel(1).find(restored + "/movie.avi.Slivver-join"), std::string::npos);
+  EXPECT_FALSE(Exists(Path("parts/movie.avi.Slivved_1")));
+  EXPECT_FALSE(Exists(restored + "/movie.avi"));
+
+  WriteFile("parts/movie.avi.Slivved_4", original.substr(3000, 1000));
+  ChooseFirstPieces({Path("parts/movie.avi.Slivved_5")});
+  EXPECT_EQ(w.lblNrFiles->text().toStdString(), "Nr. of files: 6");
+  dialogs.ExpectMessage(Answer::Yes,
+                        "An interrupted restore of movie.avi was found: 3 of 6 smaller files are "
+                        "in it. Continue it?");
+  Use(w.DoJoin);
+  EXPECT_TRUE(FilesEqual(restored + "/movie.avi", Path("original-movie.avi")));
+  EXPECT_EQ(Panel(1), "The file(s) are restored and verified!");
+  EXPECT_EQ(RunResult, 0);
+  EXPECT_FALSE(Exists(restored + "/movie.avi.Slivver-join.state"));
+  EXPECT_FALSE(Exists(Path("parts/movie.avi.Slivved_6")));
+  platform::ChangeWorkingDirectory(Dir());
+}
+
+// Declining a restore that consumed its pieces leaves it as it is: it cannot start afresh.
+TEST_F(Join, DecliningAConsumingRestoreLeavesItAsItIs) {
+  TMain& w = Started();
+  Folder("parts");
+  const std::string restored = Folder("restored");
+  MakeSeries("movie.avi", 5500, 1);
+  WriteList("movie.avi", 6);
+  WriteFile("parts/movie.avi.Slivved_4", std::string(1000, 'x'));
+  if (!w.RemoveSmall->isChecked()) Use(w.RemoveSmall);
+  ChooseFirstPieces({Path("parts/movie.avi.Slivved_1")});
+  dialogs.ExpectMessage(Answer::Ok);
+  Use(w.DoJoin);
+  const std::string kept = ReadWholeFile(restored + "/movie.avi.Slivver-join");
+
+  // Picked by its journal this time.
+  ChooseFirstPieces({restored + "/movie.avi.Slivver-join.state"});
+  dialogs.ExpectMessage(Answer::No, "Continue it?");
+  dialogs.ExpectMessage(Answer::Ok, "cannot start afresh");
+  Use(w.DoJoin);
+  EXPECT_EQ(RunResult, 1);
+  EXPECT_EQ(ReadWholeFile(restored + "/movie.avi.Slivver-join"), kept);
+  EXPECT_TRUE(Exists(restored + "/movie.avi.Slivver-join.state"));
+  EXPECT_TRUE(Exists(Path("parts/movie.avi.Slivved_4")));
+  platform::ChangeWorkingDirectory(Dir());
 }
 
 }  // namespace

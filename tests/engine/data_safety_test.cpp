@@ -26,15 +26,20 @@ class DataSafety : public EngineTest {
   std::string base_;
 };
 
-// Guards: joining with "delete the smaller files" deleted each piece before the whole join
-// was verified.
-TEST_F(DataSafety, PiecesAreDeletedOnlyAfterTheWholeJoinIsVerified) {
+// Guards: joining with "delete the smaller files" deleted a piece before the file held it on
+// the medium, as its journal records: a consuming join deletes each piece then, no earlier.
+TEST_F(DataSafety, PiecesAreDeletedOnlyOnceTheJoinsFileHoldsThem) {
   ASSERT_NO_FATAL_FAILURE(MakeSeries());
-  window.AtPump(window.pumps + 5, [&] {  // within piece 3
-    EXPECT_TRUE(PieceExists(1));
-    EXPECT_TRUE(PieceExists(2));
+  int missing = 0;
+  window.EveryPump([&] {
+    for (int32_t n = 1; n <= 4; ++n) {
+      if (PieceExists(n)) continue;
+      ++missing;
+      EXPECT_TRUE(PieceThereOrKept(PieceOf(base_, n), n, Path("restored.bin"))) << n;
+    }
   });
   EXPECT_EQ(JoinWith(2, /*removeSmall=*/true), kDone);
+  EXPECT_GT(missing, 0);
   EXPECT_TRUE(FilesEqual(big_, Path("restored.bin")));
   for (int32_t n = 1; n <= 4; ++n) EXPECT_FALSE(PieceExists(n)) << n;
 }
@@ -44,20 +49,22 @@ TEST_F(DataSafety, AFailedJoinKeepsEveryPiece) {
   ASSERT_NO_FATAL_FAILURE(MakeSeries());
   fs::rename(PieceOf(base_, 3), Path("elsewhere"));
   EXPECT_EQ(JoinWith(2, true), 3);
-  EXPECT_TRUE(PieceExists(1));
-  EXPECT_TRUE(PieceExists(2));
-  EXPECT_TRUE(PieceExists(4));
+  for (int32_t n : {1, 2, 4})
+    EXPECT_TRUE(PieceThereOrKept(PieceOf(base_, n), n, Path("restored.bin")));
 
   // The same for a join whose final check fails.
-  fs::rename(Path("elsewhere"), PieceOf(base_, 3));
-  PlanJoin(base_, Path("restored.bin"));
+  fs::remove(Path("restored.bin.Slivver-join"));
+  fs::remove(Path("restored.bin.Slivver-join.state"));
+  MakeSeries();
   platform::seam::OverrideFileSize([&](const std::string& path) -> std::optional<int64_t> {
     // The joined file as it is built, beside its target.
     if (path == Path("restored.bin.Slivver-join")) return 1;
     return std::nullopt;
   });
   EXPECT_EQ(JoinWith(2, true), kSizeMismatch);
-  for (int32_t n = 1; n <= 4; ++n) EXPECT_TRUE(PieceExists(n)) << n;
+  for (int32_t n = 1; n <= 4; ++n) {
+    EXPECT_TRUE(PieceThereOrKept(PieceOf(base_, n), n, Path("restored.bin"))) << n;
+  }
 }
 
 // Guards: a retried join had lost the pieces deleted before the failure.
@@ -65,7 +72,9 @@ TEST_F(DataSafety, ARetriedJoinStillHasAllPieces) {
   ASSERT_NO_FATAL_FAILURE(MakeSeries());
   platform::seam::FailReadAt(3);
   window.ExpectMessage(Answer::Yes, Text(kTextRetryWithSmallerBlocks), [&] {
-    for (int32_t n = 1; n <= 4; ++n) EXPECT_TRUE(PieceExists(n)) << n;
+    for (int32_t n = 1; n <= 4; ++n) {
+      EXPECT_TRUE(PieceThereOrKept(PieceOf(base_, n), n, Path("restored.bin"))) << n;
+    }
   });
   EXPECT_EQ(JoinWith(2, true), kDone);
   EXPECT_TRUE(FilesEqual(big_, Path("restored.bin")));

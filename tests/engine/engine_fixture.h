@@ -6,7 +6,9 @@
 
 #include "common/numbers.h"
 #include "engine/convert.h"
+#include "engine/join_journal.h"
 #include "platform/fault_seam.h"
+#include "platform/files.h"
 #include "platform/media.h"
 #include "support/fake_window.h"
 #include "support/temp_dir.h"
@@ -105,6 +107,15 @@ class EngineTest : public TempDirTest {
     std::string bytes;
     for (int32_t n = 1; n <= count; ++n) bytes += ReadWholeFile(PieceOf(base, n));
     return bytes;
+  }
+
+  // Piece n is there, or a join into target that consumed it keeps it in its file, as the
+  // journal beside that file records.
+  static bool PieceThereOrKept(const std::string& piece, int32_t n, const std::string& target) {
+    if (platform::StampOf(piece)) return true;
+    const std::optional<JoinJournal> journal = ReadJoinJournal(JournalOfTarget(target));
+    return journal && journal->consuming && journal->PiecesDone() >= n &&
+           platform::StampOf(JoinFileOf(target)).has_value();
   }
 
   FakeWindow window;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/join_journal.h"
 #include "engine_fixture.h"
 #include "platform/files.h"
 
@@ -52,6 +53,29 @@ class JoinOutput : public EngineTest {
     for (int32_t n = 1; n <= 4; ++n) pieces.push_back(ReadWholeFile(PieceOf(base, n)));
   }
 
+  // Every piece is still there as it was, or in the file the join kept, where its journal says.
+  // removed: a piece the test itself took away, 0 for none.
+  void ExpectNothingLostFor(const std::string& target, int32_t removed) {
+    const std::optional<JoinJournal> journal = ReadJoinJournal(JournalOfTarget(target));
+    std::string kept;
+    if (journal) kept = ReadWholeFile(JoinFileOf(target));
+    size_t at = 0;
+    for (int32_t n = 1; n <= 4; ++n) {
+      const std::string& piece = pieces[static_cast<size_t>(n - 1)];
+      if (n == removed) {
+        at += piece.size();
+        continue;
+      }
+      if (fs::exists(PieceOf(base, n))) {
+        EXPECT_TRUE(ReadWholeFile(PieceOf(base, n)) == piece) << n;
+      } else {
+        ASSERT_TRUE(journal && journal->PiecesDone() >= n) << n;
+        EXPECT_TRUE(kept.compare(at, piece.size(), piece) == 0) << n;
+      }
+      at += piece.size();
+    }
+  }
+
   // Names in the folder that a join left under a name of its own.
   std::vector<std::string> Leftovers() const {
     std::vector<std::string> found;
@@ -59,6 +83,7 @@ class JoinOutput : public EngineTest {
       const std::string name = entry.path().filename().string();
       if (name.find(kJoinFileEnding) != std::string::npos) found.push_back(name);
     }
+    std::sort(found.begin(), found.end());
     return found;
   }
 
@@ -82,6 +107,7 @@ struct FailureRow {
   // What goes wrong: done to the series before the join, or set up in the window.
   std::function<void(const std::string& base, FakeWindow& window)> arrange;
   int32_t result;
+  int32_t removed = 0;  // the piece the arrangement takes away
 };
 // Named in test listings by its name, not by its bytes.
 void PrintTo(const FailureRow& row, std::ostream* out) {
@@ -92,6 +118,7 @@ class FailedJoin : public JoinOutput, public testing::WithParamInterface<Failure
 
 // Guards: the join emptied the target before its first piece was read, so a damaged series
 // restored into the big file's own folder destroyed the intact original it was split from.
+// What it had joined stays beside the target with its journal, to be continued.
 TEST_P(FailedJoin, LeavesTheFileUnderTheTargetsNameAsItWas) {
   const FailureRow& row = GetParam();
   ASSERT_NO_FATAL_FAILURE(MakeSeries(row.withList));
@@ -103,8 +130,15 @@ TEST_P(FailedJoin, LeavesTheFileUnderTheTargetsNameAsItWas) {
   EXPECT_EQ(JoinWith(2, /*removeSmall=*/true), row.result);
   EXPECT_FALSE(convert.JoinVerified);
   EXPECT_TRUE(ReadWholeFile(big) == original);
-  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
-  ExpectPiecesUntouched();
+  const std::optional<JoinJournal> journal = ReadJoinJournal(JournalOfTarget(big));
+  if (journal && journal->PiecesDone() > 0) {
+    EXPECT_EQ(Leftovers(),
+              (std::vector<std::string>{"big.bin.Slivver-join", "big.bin.Slivver-join.state"}));
+    EXPECT_EQ(convert.RestoreKept, JoinFileOf(big));
+  } else {
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+  }
+  ExpectNothingLostFor(big, row.removed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,10 +166,10 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const std::string& b, FakeWindow& window) {
                      window.AtPump(window.pumps + 1, [b] { fs::remove(b + kEnding + "3"); });
                    },
-                   3},
+                   3, 3},
         FailureRow{"MissingPiece", true,
                    [](const std::string& b, FakeWindow&) { fs::remove(b + kEnding + "3"); },
-                   kChecksumMismatch},
+                   kChecksumMismatch, 3},
         FailureRow{"ReadFailsAndNoRetry", false,
                    [](const std::string&, FakeWindow& window) {
                      platform::seam::FailReadAt(2);
@@ -179,7 +213,7 @@ void PrintTo(const PlaceRow& row, std::ostream* out) {
 class Placing : public JoinOutput, public testing::WithParamInterface<PlaceRow> {};
 
 // Guards: a file that replaces another, or whose pieces go, must be on the medium before the
-// rename; a new file is left to the system, as a copy is, so a plain join stays as fast.
+// rename; so must a new file, before its journal records a piece.
 TEST_P(Placing, FlushesOnlyWhereAFileIsReplacedOrPiecesGo) {
   const PlaceRow& row = GetParam();
   ASSERT_NO_FATAL_FAILURE(MakeSeries(false));
@@ -210,13 +244,17 @@ TEST_P(Placing, FlushesOnlyWhereAFileIsReplacedOrPiecesGo) {
   EXPECT_GE(at(joinFile), 0);
   EXPECT_LT(at(joinFile), renamed);
   if (!row.removeSmall) return;
-  const long folder = at("folder " + Dir());
-  EXPECT_GT(folder, renamed);
-  EXPECT_GT(at("delete " + PieceOf(base, 1)), folder);
+  // Consumed: piece 1 became the file, each later piece went once the file holding it was
+  // flushed, and the new name is flushed before the journal goes.
+  EXPECT_EQ(at("delete " + PieceOf(base, 1)), -1);
+  EXPECT_GT(at("delete " + PieceOf(base, 2)), at(joinFile));
+  const auto folder = std::find(log.begin() + renamed, log.end(), "folder " + Dir());
+  ASSERT_NE(folder, log.end());
+  EXPECT_LT(folder - log.begin(), at("delete " + JournalOfTarget(target)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Placing,
-                         testing::Values(PlaceRow{"NewFile", false, false, false},
+                         testing::Values(PlaceRow{"NewFile", false, false, true},
                                          PlaceRow{"ReplacingAFile", true, false, true},
                                          PlaceRow{"DeletingThePieces", false, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });

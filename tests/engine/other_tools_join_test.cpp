@@ -104,8 +104,11 @@ class OtherToolsJoin : public EngineTest {
         .text;
   }
 
+  // A join that consumes its pieces keeps those it took in inside its file, to be continued.
   void ExpectPiecesKept(int32_t count) {
-    for (int32_t n = 1; n <= count; ++n) EXPECT_TRUE(fs::exists(PieceAt(n))) << n;
+    for (int32_t n = 1; n <= count; ++n) {
+      EXPECT_TRUE(PieceThereOrKept(PieceAt(n), n, target)) << n;
+    }
   }
 
   SeriesForm form;
@@ -142,9 +145,13 @@ TEST_P(OtherToolsLists, VerifiesOrNamesWhatIsWrongKeepingThePieces) {
   }
   const std::string named = row.named == 0 ? target : PieceAt(row.named);
   EXPECT_EQ(Message(result), Text(kTextChecksumMismatch) + "\n" + Text(row.kindText) + named);
-  // Nothing is left under the target's name, nor beside it, whenever the check failed.
+  // Nothing is left under the target's name whenever the check failed; beside it only what a
+  // join that consumed pieces took in, with its journal.
   EXPECT_FALSE(fs::exists(target));
-  EXPECT_FALSE(fs::exists(target + ".Slivver-join"));
+  if (fs::exists(target + ".Slivver-join")) {
+    ASSERT_TRUE(ReadJoinJournal(JournalOfTarget(target)));
+    EXPECT_TRUE(ReadJoinJournal(JournalOfTarget(target))->consuming);
+  }
   ExpectPiecesKept(row.kindText == kTextMissingPiece ? row.named - 1 : 4);
 }
 

@@ -70,9 +70,13 @@ TEST_F(EngineTest, AFailedReadEndsWithTheSizeMessage) {
   window.ExpectMessage(Answer::No, Text(kTextRetryWithSmallerBlocks));
   EXPECT_EQ(JoinWith(), kSizeMismatch);
   EXPECT_EQ(window.messages.back().caption, Text(kTextReadFailed));
-  // What was joined before the failure goes with the join's own file.
+  // What was joined before the failure stays in the join's own file, with its journal, to be
+  // continued; nothing is under the target's name.
   EXPECT_FALSE(std::filesystem::exists(Path("restored.bin")));
-  EXPECT_FALSE(std::filesystem::exists(Path("restored.bin.Slivver-join")));
+  EXPECT_EQ(ReadWholeFile(Path("restored.bin.Slivver-join")),
+            ReadWholeFile(Path("big.bin.Slivved_1")));
+  ASSERT_TRUE(ReadJoinJournal(Path("restored.bin.Slivver-join.state")));
+  EXPECT_EQ(ReadJoinJournal(Path("restored.bin.Slivver-join.state"))->PiecesDone(), 1);
 }
 
 }  // namespace

@@ -214,7 +214,16 @@ TEST_P(Flushing, ComesBeforeEveryDeletionAndOnlyWhereNeeded) {
     if (row.deletes) deleted.push_back(big_);
   } else {
     outputs.push_back(target);
-    for (int32_t n = 1; n <= 3; ++n) deleted.push_back(PieceOf(base_, n));
+    // A join that deletes its pieces consumes them: piece 1 becomes the file, and each later
+    // one goes once the file holding it is flushed and its journal, with its folder, written.
+    if (row.deletes) EXPECT_FALSE(fs::exists(PieceOf(base_, 1)));
+    for (int32_t n = 2; row.deletes && n <= 3; ++n) {
+      const std::string gone = PieceOf(base_, n);
+      EXPECT_FALSE(fs::exists(gone)) << gone;
+      const long deletion = At("delete " + gone);
+      EXPECT_GT(deletion, At(DataSync(target))) << gone;
+      EXPECT_GT(deletion, At("folder " + Dir())) << gone;
+    }
   }
   for (const std::string& output : outputs) {
     const long sync = At(DataSync(output));
@@ -234,7 +243,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FlushRow{"ExtractDeletesNothing", true, 2, false, true, true, false},
                     FlushRow{"SplitWithPauses", true, 0, false, false, false, true},
                     FlushRow{"SplitOntoRemovableMedia", true, 2, true, false, false, true},
-                    FlushRow{"PlainJoinNeverFlushes", false, 2, false, false, false, false},
+                    // A join's file is flushed before its journal records a piece.
+                    FlushRow{"PlainJoinFlushesForItsJournal", false, 2, false, false, false, true},
                     FlushRow{"JoinWithPausesKeepingPieces", false, 0, true, false, false, false},
                     FlushRow{"JoinDeletingThePieces", false, 2, false, true, false, true}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -49,8 +49,11 @@ class VerifiedJoin : public EngineTest {
         .text;
   }
 
+  // A join that consumes its pieces keeps those it took in inside its file, to be continued.
   void ExpectAllPiecesKept(int32_t count) {
-    for (int32_t n = 1; n <= count; ++n) EXPECT_TRUE(fs::exists(PieceOf(base, n))) << n;
+    for (int32_t n = 1; n <= count; ++n) {
+      EXPECT_TRUE(PieceThereOrKept(PieceOf(base, n), n, Path("restored.bin"))) << n;
+    }
   }
 
   std::string big;
