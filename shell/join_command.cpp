@@ -5,9 +5,11 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "engine/convert.h"
+#include "engine/join_journal.h"
 #include "engine/outcome.h"
 #include "naming/naming.h"
 #include "naming/other_series.h"
@@ -77,16 +79,25 @@ int JoinIntoFile(const JoinOptions& options, const NamedSeries& series, const Se
   convert.PieceSizes = onDisk.PieceSizes;
   convert.BigFileBytes = onDisk.BigFileBytes;
   window.StartRun(onDisk.BigFileBytes, onDisk.PieceCount);
+  // An interrupted restore of this series goes on where it stopped, as an unattended run's does.
+  const std::optional<InterruptedJoin> interrupted = FindInterruptedJoin(target);
+  const bool resume =
+      interrupted && JournalOfSeries(interrupted->journal, series.base, ending, series.form);
   const int32_t result = convert.Join({.ramPercent = settings.ramPercent,
                                        .filePercent = settings.filePercent,
                                        .ending = ending,
                                        .pauseMode = options.pauseMode,
                                        .removeSmall = options.remove,
                                        .range = {},
-                                       .form = series.form});
+                                       .form = series.form,
+                                       .resume = resume});
+  const auto sayWhereKept = [&convert] {
+    if (!convert.RestoreKept.empty()) PrintError(FilledText(kTextRestoreKept, convert.RestoreKept));
+  };
   if (result == kStopped || InterruptSignal() != 0) {
     progress.Clear();
     PrintError(Text(kTextNotFinished));
+    sayWhereKept();
     return InterruptExitCode();
   }
   if (result != kDone) {
@@ -96,6 +107,7 @@ int JoinIntoFile(const JoinOptions& options, const NamedSeries& series, const Se
     const std::string detail = convert.LastFailureDetail();
     if (!detail.empty()) PrintError(detail);
     PrintError(report.text);
+    sayWhereKept();
     return kExitFailed;
   }
   progress.Finish(Text(convert.JoinVerified ? kTextRestoredVerified : kTextFilesRestored) + " " +
