@@ -262,7 +262,9 @@ void File::Close() {
 }
 
 std::optional<int64_t> CopyRange(File& in, File& out, int64_t count) {
-  return CopyRange(in, out.Descriptor(), count);
+  const std::optional<int64_t> copied = CopyRange(in, out.Descriptor(), count);
+  if (copied && *copied > 0) DoneWriting(out);
+  return copied;
 }
 
 std::optional<int64_t> CopyRange(File& in, int out, int64_t count) {
@@ -294,7 +296,6 @@ std::optional<int64_t> CopyRange(File& in, int out, int64_t count) {
     return std::nullopt;
   }
   seam::hooks::TakeSpace(copied);
-  if (copied > 0) DoneWriting(out);
   return copied;
 }
 
