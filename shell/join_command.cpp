@@ -170,18 +170,29 @@ int RunJoin(int argc, char** argv) {
   }
   const std::string ending = options.ending.value_or(ReadShellSettings().ending);
 
-  const std::optional<NamedSeries> series = SeriesOfNamedPiece(options.piece, ending);
-  if (!series) return kExitFailed;
-  const SeriesOnDisk onDisk = CountSeriesOnDisk(series->form, series->base, ending);
-  if (onDisk.firstPieceMissing) {
-    PrintFileError(onDisk.firstPiecePath, std::strerror(ENOENT));
-    return kExitFailed;
+  // An interrupted restore that took in piece 1 is named by its journal or a later piece.
+  std::optional<InterruptedJoin> journaled;
+  if (IsJournalName(options.piece))
+    journaled = InterruptedJoinOfJournal(AbsolutePath(options.piece));
+  std::optional<NamedSeries> series;
+  if (journaled) {
+    const JoinJournal& journal = journaled->journal;
+    series = NamedSeries{journal.form, journal.base,
+                         PieceNameIn(journal.form, journal.base, journal.ending, 1)};
+  } else if (const std::string first = GoneFirstPieceOf(AbsolutePath(options.piece), ending);
+             !first.empty()) {
+    series = NamedSeries{SeriesForm{}, BaseOfFirstPiece(SeriesForm{}, first, ending), first};
+  } else {
+    series = SeriesOfNamedPiece(options.piece, ending);
   }
+  if (!series) return kExitFailed;
   const std::string restored = FileNamePart(TargetOfBase(series->form, series->base));
   std::string target;
   if (options.output.empty()) {
-    const std::string folder =
+    std::string folder =
         options.outputDir.empty() ? FolderOfPath(series->base) : AbsolutePath(options.outputDir);
+    // The restore goes on where it was begun.
+    if (journaled && options.outputDir.empty()) folder = FolderOfPath(journaled->journal.target);
     target = JoinFolderAndName(folder, restored);
   } else if (!toOutput) {
     target = options.outputDir.empty() || options.output.front() == '/'
@@ -191,6 +202,23 @@ int RunJoin(int argc, char** argv) {
     if (platform::IsDirectory(target)) target = JoinFolderAndName(target, restored);
   }
 
+  SeriesOnDisk onDisk = CountSeriesOnDisk(series->form, series->base, ending);
+  if (onDisk.firstPieceMissing && !toOutput) {
+    // The pieces it took in are in its file, not on disk: the journal knows the series.
+    const std::optional<InterruptedJoin> interrupted = FindInterruptedJoin(target);
+    if (interrupted && JournalOfSeries(interrupted->journal, series->base, ending, series->form)) {
+      onDisk.firstPieceMissing = false;
+      onDisk.PieceCount = interrupted->journal.PieceCount();
+      onDisk.PieceSizes = interrupted->journal.sizes;
+      onDisk.BigFileBytes = 0;
+      for (size_t i = 1; i < onDisk.PieceSizes.size(); ++i)
+        onDisk.BigFileBytes += onDisk.PieceSizes[i];
+    }
+  }
+  if (onDisk.firstPieceMissing) {
+    PrintFileError(onDisk.firstPiecePath, std::strerror(ENOENT));
+    return kExitFailed;
+  }
   // A file restored up to a gap is not the big file; only a checksum list can say what is
   // missing, and the join then names it.
   const int64_t next = PieceOnDiskAbove(series->form, series->base, ending, onDisk.PieceCount + 1);

@@ -279,4 +279,32 @@ TEST_F(ShellTest, JoinDeleteTakesThePiecesOnlyAfterAVerifiedJoin) {
   EXPECT_EQ(NamesContaining("series.Slivved_"), std::vector<std::string>{"series.Slivved_.sha256"});
 }
 
+TEST_F(ShellTest, AConsumingRestoreStoppedByABadPieceGoesOnFromALaterPieceOrItsJournal) {
+  WriteRandomFile("big.bin", 24000, 9);
+  for (const std::string name : {"bylater", "byjournal"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(Run({"split", "-b", "4000", "big.bin", name}).exitCode, 0);
+    const std::string fourth = Path(name + ".Slivved_4");
+    fs::copy_file(fourth, fourth + ".good");
+    FlipByte(fourth, 7);
+    ProgramRun run = Run({"join", "--delete", name + ".Slivved_1"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find(name + ".Slivver-join"), std::string::npos) << run.err;
+    // Pieces 1 to 3 are in the kept file; the bad piece and those after it are still there.
+    EXPECT_FALSE(fs::exists(Path(name)));
+    EXPECT_FALSE(fs::exists(Path(name + ".Slivved_1")));
+    EXPECT_TRUE(fs::exists(Path(name + ".Slivved_6")));
+    EXPECT_TRUE(fs::exists(Path(name + ".Slivver-join.state")));
+
+    fs::rename(fourth + ".good", fourth);
+    const std::string named =
+        name == "bylater" ? name + ".Slivved_5" : name + ".Slivver-join.state";
+    run = Run({"join", "--delete", named});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(FilesEqual(Path(name), Path("big.bin")));
+    EXPECT_EQ(NamesContaining(name + ".Slivve"),
+              std::vector<std::string>{name + ".Slivved_.sha256"});
+  }
+}
+
 }  // namespace
