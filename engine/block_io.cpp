@@ -29,7 +29,7 @@ Convert::Step Convert::MovePiece(int32_t j, Request& request, int64_t& done) {
   // then ends after the last chosen byte it got: its bytes are hashed once that end is known.
   const bool hashAtEnd = request.freeSpace && request.cutOn;
   // Hashed bytes must pass through the buffer.
-  copyWorks_ = !hashing_ || hashAtEnd;
+  copyWorks_ = !PassesBytes() || hashAtEnd;
   while (done < PieceSizes[j] && !cutFound && BlockSize > 0) {
     const bool last = !(done + BlockSize < PieceSizes[j]);
     const int64_t count = last ? PieceSizes[j] - done : BlockSize;
@@ -97,8 +97,8 @@ Convert::Step Convert::MoveBlock(int64_t count, Request& request, int64_t& moved
   bool writing = false;
   moved = 0;
   while (moved < count) {
-    const int64_t slice =
-        std::min({count - moved, meter_.SliceBytes(), hashing_ && hash ? kHashedSlice : count});
+    const int64_t slice = std::min(
+        {count - moved, meter_.SliceBytes(), PassesBytes() && hash ? kHashedSlice : count});
     if (copyWorks_) {
       if (const auto copied = platform::CopyRange(*readHandle_, *writeHandle_, slice)) {
         if (!writing) window.SetStatus(1, Text(kTextWriting));

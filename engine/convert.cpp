@@ -75,6 +75,9 @@ int32_t Convert::Transfer(Request request, bool splitting) {
   list_.reset();
   ManifestNotWritten = false;
   ManifestCopyKept.clear();
+  RecoveryNotWritten = false;
+  RecoveryNote.clear();
+  RecoveryFilesWritten.clear();
   eraseRefused_ = false;
   StartHashers(request);
   initialTargetSize_ = -1;
@@ -88,6 +91,7 @@ int32_t Convert::Transfer(Request request, bool splitting) {
     readHandle_ = writeHandle_ = nullptr;
     if (!exit.restart) {
       hashing_ = false;
+      recovery_.Stop();
       return exit.code;
     }
     restarting = true;

@@ -9,6 +9,7 @@
 #include "engine/join_check.h"
 #include "engine/metered_window.h"
 #include "engine/progress_meter.h"
+#include "engine/recovery_split.h"
 #include "engine/transfer_buffer.h"
 #include "integrity/background_hasher.h"
 #include "integrity/manifest.h"
@@ -83,6 +84,12 @@ class Convert {
   // The copy of the checksum list beside the big file that a split left unwritten, since a
   // list of another series has its name there; empty when none was.
   std::string ManifestCopyKept;
+  // Set by a split whose recovery files could not be written or made; the user was told and
+  // the big file was kept. RecoveryNote: why a split wrote none although they were asked for.
+  bool RecoveryNotWritten = false;
+  std::string RecoveryNote;
+  // The recovery files the last split wrote.
+  std::vector<std::string> RecoveryFilesWritten;
 
   // What one Split or Join call asks for.
   struct Request {
@@ -98,6 +105,8 @@ class Convert {
     int32_t cutCode = -1;
     // A split writes a checksum file beside its pieces (not for extraction or appending).
     bool writeChecksums = false;
+    // A split writes recovery files that rebuild up to this many lost or damaged pieces.
+    int32_t recoveryPieces = 0;
     TransferRange range{};
     // How the pieces are named: Slivver's own series, or one another tool wrote (joins only).
     SeriesForm form{};
@@ -245,6 +254,15 @@ class Convert {
   // copy beside the big file, go, so they never judge the new pieces.
   void RemoveStaleManifests(const Request& request);
 
+  // Recovery files of a split (recovery_steps.cpp): made while the bytes pass when the sizes
+  // are known before, else in a second pass over the big file; written after the checksum
+  // list, before the big file may go.
+  void StartRecovery(const Request& request);
+  Step FinishRecovery(const Request& request);
+  void RemoveStaleRecovery(const Request& request);
+  // Whether the bytes pass through the buffer to be hashed.
+  bool PassesBytes() const { return hashing_ || recovery_.Running(); }
+
   // The end of the run.
   void EndOfRun();
   // A split into one piece gives the piece the big file's name.
@@ -323,6 +341,8 @@ class Convert {
   bool hashing_ = false;
   bool allHashed_ = true;  // no hash came out empty
   std::vector<JoinedPiece> joinedPieces_;
+  RecoverySplit recovery_;
+  bool recoveryAfter_ = false;  // the set is made after the split, from the big file
 
   // State of a join's checks.
   std::optional<JoinList> list_;

@@ -276,4 +276,16 @@ inline constexpr int kTextListTooLarge = 386;       // "The checksum list is lar
 inline constexpr int kTextMoreFindings = 387;       // "... and %1 more."
 inline constexpr int kTextListTooManyPieces = 394;  // "The checksum list claims more smaller ..."
 inline constexpr int kTextChecksumCopyKept = 385;  // "The copy of the checksum list ..."
+// Recovery files: the option, the split's notices, the rebuild.
+inline constexpr int kTextRecoveryFilesMenu = 340;     // "&Recovery files..."
+inline constexpr int kTextRecoveryFiles = 341;         // "Recovery files"
+inline constexpr int kTextRebuildUpTo = 342;           // "Rebuild up to"
+inline constexpr int kTextLostOrDamagedFiles = 343;    // "lost or damaged smaller files"
+inline constexpr int kTextRecoveryShare = 344;         // "(%1 % of the big file)"
+inline constexpr int kTextRecoveryShareUnknown = 345;  // "(each the size of the largest ..."
+inline constexpr int kTextRecoveryHint = 346;          // "Write PAR2 recovery files beside ..."
+inline constexpr int kTextTooManyRecoverySlices = 347;  // "No recovery files were written: ..."
+inline constexpr int kTextRecoveryNotWritten = 348;     // "The recovery files could not be ..."
+inline constexpr int kTextBadRecoveryOption = 349;      // "The option /recovery= needs a whole ..."
+inline constexpr int kTextRecoveryWritten = 350;        // "Recovery files written: %1"
 // clang-format on
