@@ -28,6 +28,7 @@
 #include "dialogs/Extract.h"
 #include "dialogs/FileType.h"
 #include "dialogs/MemoryFrm.h"
+#include "dialogs/Recovery.h"
 #include "dialogs/list_box.h"
 #include "engine/convert.h"
 #include "planning/base_sizes.h"
@@ -176,6 +177,7 @@ void TMain::BuildMenu() {
   RemoveSelf = checkItem(Options, "RemoveSelf");
   EraseFloppies = checkItem(Options, "EraseFloppies");
   WriteChecksums = checkItem(Options, "WriteChecksums");
+  RecoveryFiles = item(Options, "RecoveryFiles");
   N5 = separator(Options, "N5");
   Extract = checkItem(Options, "Extract");
   CutAtChar = checkItem(Options, "CutAtChar");
@@ -393,6 +395,7 @@ void TMain::CreateDialogs() {
   FrmFileType = new TFrmFileType(prompts_, this);
   frmExtract = new TfrmExtract(Range, SplitLimit, this);
   frmCutChar = new TfrmCutChar(this);
+  Recovery = new TRecovery(this);
 }
 
 TMain::State TMain::CurrentState() const {

@@ -370,7 +370,15 @@ constexpr TextPair kLiteralTexts[] = {
      "hela ändå: "},
     {349, "The option /recovery= needs a whole number from 0 to 100 after the equals sign: ",
      "Alternativet /recovery= behöver ett heltal från 0 till 100 efter likhetstecknet: "},
-    {350, "Recovery files written: %1", "Återställningsfiler skrivna: %1"},
+    {351, "It can be rebuilt from the recovery files.",
+     "Den kan återskapas från återställningsfilerna."},
+    {352, "They cannot be rebuilt: %1 more recovery files would be needed.",
+     "De kan inte återskapas: %1 återställningsfiler till skulle behövas."},
+    {353, "Rebuild the damaged smaller files from the recovery files?",
+     "Återskapa de skadade mindre filerna från återställningsfilerna?"},
+    {354, "Rebuilt from the recovery files: ", "Återskapade från återställningsfilerna: "},
+    {355, "The smaller files could not be rebuilt, and nothing was changed: ",
+     "De mindre filerna kunde inte återskapas, och inget ändrades: "},
 };
 
 constexpr ShortenedText kShortenedTexts[] = {

@@ -4,7 +4,13 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "texts/filled_text.h"
+
+#include "engine/recovery_repair.h"
+#include "engine/verify_outcome.h"
 #include "engine_fixture.h"
+#include "integrity/manifest.h"
+#include "naming/manifest_name.h"
 #include "recovery/recovery_files.h"
 #include "recovery/recovery_layout.h"
 
@@ -164,6 +170,58 @@ TEST_F(RecoverySplitTest, AFailedWriteKeepsTheBigFileAndSaysSo) {
   ASSERT_EQ(Split({.recovery = 1, .removeBig = true}), kDone);
   EXPECT_TRUE(convert.RecoveryNotWritten);
   EXPECT_TRUE(fs::exists(big));
+}
+
+TEST_F(RecoverySplitTest, VerifyNamesRebuildablePiecesAndTheRepairRestoresThemOrChangesNothing) {
+  const std::string big = WriteRandomFile("big.bin", 10000);
+  const std::string base = Path("big.bin");
+  Plan(big, base, Even(10000, 2500));
+  ASSERT_EQ(Split({.recovery = 2}), kDone);
+  std::vector<std::string> pieces;
+  for (int32_t n = 1; n <= 4; ++n) pieces.push_back(PieceOf(base, n));
+  const ManifestReading reading = ReadManifestFile(ManifestPath(base, kEnding), kEnding);
+  ASSERT_EQ(reading.error, ManifestError::kNone);
+  const JoinList list = JoinListOf(reading.manifest);
+  const std::string piece3 = ReadWholeFile(pieces[2]);
+
+  // Three pieces bad with two recovery files: one more is needed, and nothing changes.
+  fs::remove(pieces[0]);
+  WriteFile("big.bin.Slivved_3", piece3.substr(0, 100) + "!" + piece3.substr(101));
+  WriteFile("big.bin.Slivved_4", "short");
+  SeriesRecovery found = AssessRecovery(pieces);
+  ASSERT_TRUE(found.hasSet);
+  EXPECT_EQ(found.bad, (std::vector<int64_t>{1, 3, 4}));
+  EXPECT_EQ(found.moreNeeded, 1);
+  EXPECT_FALSE(found.Rebuildable());
+  RepairResult repair = RepairSeries(found, pieces, list);
+  EXPECT_EQ(repair.outcome, RepairOutcome::kNotEnough);
+  EXPECT_EQ(repair.moreNeeded, 1);
+  EXPECT_FALSE(fs::exists(pieces[0]));
+  EXPECT_EQ(ReadWholeFile(pieces[3]), "short");
+  const SeriesCheck bad3 = VerifySeries(pieces, reading.manifest, window);
+  const OutcomeReport three = DescribeVerification(bad3, 4, {}, found.moreNeeded);
+  EXPECT_NE(three.text.find(FilledText(kTextMoreRecoveryFilesNeeded, "1")), std::string::npos)
+      << three.text;
+
+  // Two bad: Verify says both can be rebuilt, and the repair restores them.
+  WriteFile("big.bin.Slivved_4", ReadWholeFile(big).substr(7500));
+  found = AssessRecovery(pieces);
+  ASSERT_TRUE(found.Rebuildable());
+  const SeriesCheck bad2 = VerifySeries(pieces, reading.manifest, window);
+  const OutcomeReport two = DescribeVerification(bad2, 4, found.bad, 0);
+  for (const int64_t n : {1, 3}) {
+    const std::string line = FilledText(kTextSmallerFileNumber, std::to_string(n));
+    const size_t at = two.text.find(line);
+    ASSERT_NE(at, std::string::npos) << two.text;
+    const size_t end = two.text.find('\n', at);
+    EXPECT_NE(two.text.substr(at, end - at).find(Text(kTextCanBeRebuilt)), std::string::npos)
+        << two.text;
+  }
+  repair = RepairSeries(found, pieces, list);
+  ASSERT_EQ(repair.outcome, RepairOutcome::kRebuilt) << repair.detail;
+  EXPECT_EQ(Concatenated(base, 4), ReadWholeFile(big));
+  EXPECT_EQ(ReadWholeFile(pieces[2] + ".damaged").size(), piece3.size());
+  EXPECT_TRUE(VerifySeries(pieces, reading.manifest, window).findings.empty());
 }
 
 TEST(RecoveryShare, IsTheRecoverySlicesAgainstThePieces) {
