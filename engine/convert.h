@@ -81,12 +81,13 @@ class Convert {
   // Set by a split whose checksum file (or its copy beside the big file) could not be
   // written; the user was told. The pieces are sound all the same.
   bool ManifestNotWritten = false;
+  // Set by a split whose recovery files could not be written or made; the user was told and
+  // the big file was kept.
+  bool RecoveryNotWritten = false;
   // The copy of the checksum list beside the big file that a split left unwritten, since a
   // list of another series has its name there; empty when none was.
   std::string ManifestCopyKept;
-  // Set by a split whose recovery files could not be written or made; the user was told and
-  // the big file was kept. RecoveryNote: why a split wrote none although they were asked for.
-  bool RecoveryNotWritten = false;
+  // Why a split wrote no recovery files although they were asked for; empty otherwise.
   std::string RecoveryNote;
   // The recovery files the last split wrote.
   std::vector<std::string> RecoveryFilesWritten;
@@ -339,10 +340,10 @@ class Convert {
   bool eraseRefused_ = false;
   // Hashing as the bytes pass: a split that writes checksums, a join that checks them.
   bool hashing_ = false;
-  bool allHashed_ = true;  // no hash came out empty
+  bool allHashed_ = true;       // no hash came out empty
+  bool recoveryAfter_ = false;  // the recovery set is made after the split, from the big file
   std::vector<JoinedPiece> joinedPieces_;
   RecoverySplit recovery_;
-  bool recoveryAfter_ = false;  // the set is made after the split, from the big file
 
   // State of a join's checks.
   std::optional<JoinList> list_;

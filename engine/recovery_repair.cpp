@@ -32,6 +32,7 @@ SeriesRecovery AssessRecovery(const std::vector<std::string>& piecePaths) {
   if (piecePaths.empty()) return found;
   found.folder = FolderOf(piecePaths.front());
   std::vector<std::string> names;
+  names.reserve(piecePaths.size());
   for (const std::string& path : piecePaths) names.push_back(FileNamePart(path));
   const Par2Scan scan = ScanPar2Files(Par2FilesIn(found.folder));
   const Par2Set* set = SetOfPieces(scan, names);

@@ -29,6 +29,7 @@ void Convert::StartRecovery(const Request& request) {
   recoveryAfter_ = wanted && (request.freeSpace || request.cutOn);
   if (!wanted || recoveryAfter_) return;
   std::vector<std::string> names;
+  names.reserve(static_cast<size_t>(PieceCount));
   for (int32_t j = 1; j <= PieceCount; ++j) names.push_back(FileNamePart(PiecePath(request, j)));
   const RecoveryStart start =
       recovery_.Start(BigFilePath, 0, PieceSizes, names, request.recoveryPieces);
@@ -49,6 +50,7 @@ Convert::Step Convert::FinishRecovery(const Request& request) {
   if (recoveryAfter_) {
     recoveryAfter_ = false;
     std::vector<std::string> names;
+    names.reserve(static_cast<size_t>(PieceCount));
     for (int32_t j = 1; j <= PieceCount; ++j) {
       names.push_back(FileNamePart(PiecePath(request, j)));
     }
