@@ -29,6 +29,7 @@
 #include "dialogs/Extract.h"
 #include "dialogs/FileType.h"
 #include "dialogs/MemoryFrm.h"
+#include "dialogs/Recovery.h"
 #include "dialogs/list_box.h"
 #include "engine/convert.h"
 #include "planning/base_sizes.h"
@@ -178,6 +179,7 @@ void TMain::BuildMenu() {
   RemoveSelf = checkItem(Options, "RemoveSelf");
   EraseFloppies = checkItem(Options, "EraseFloppies");
   WriteChecksums = checkItem(Options, "WriteChecksums");
+  RecoveryFiles = item(Options, "RecoveryFiles");
   N5 = separator(Options, "N5");
   Extract = checkItem(Options, "Extract");
   CutAtChar = checkItem(Options, "CutAtChar");
@@ -395,6 +397,7 @@ void TMain::CreateDialogs() {
   FrmFileType = new TFrmFileType(prompts_, this);
   frmExtract = new TfrmExtract(Range, SplitLimit, this);
   frmCutChar = new TfrmCutChar(this);
+  Recovery = new TRecovery(this);
 }
 
 TMain::State TMain::CurrentState() const {

@@ -26,6 +26,7 @@ class TFrmBaseSize;
 class TFrmFileType;
 class TMemory;
 class TfrmCutChar;
+class TRecovery;
 class TfrmDisk;
 class TfrmExtract;
 class QAction;
@@ -121,6 +122,10 @@ class TMain : public QMainWindow, public TransferWindow {
   void WriteChecksumsClick();
   void ExtractClick();
   void CutAtCharClick();
+  void RecoveryFilesClick();
+  // Before a join: recovery files beside the series' pieces rebuild the missing and damaged
+  // ones, when the user agrees (a command-line run does). False when they could not.
+  bool RebuildBeforeJoin(const SeriesForm& form, const std::string& base);
   void ChooseFiletypeClick();
   void HintClick();
   void AboutClick();
@@ -221,6 +226,7 @@ class TMain : public QMainWindow, public TransferWindow {
   QAction* N5 = nullptr;
   QAction* Extract = nullptr;
   QAction* CutAtChar = nullptr;
+  QAction* RecoveryFiles = nullptr;
   QAction* ChooseFiletype = nullptr;
   QMenu* Help1 = nullptr;
   QAction* Hint = nullptr;
@@ -281,6 +287,7 @@ class TMain : public QMainWindow, public TransferWindow {
   TFrmFileType* FrmFileType = nullptr;
   TfrmExtract* frmExtract = nullptr;
   TfrmCutChar* frmCutChar = nullptr;
+  TRecovery* Recovery = nullptr;
 
  protected:
   bool event(QEvent* event) override;
@@ -426,6 +433,10 @@ class TMain : public QMainWindow, public TransferWindow {
   bool RemoveSelfUnit = false;
   bool EraseFloppyDisks = false;
   bool WriteChecksumFiles = true;
+  // Lost or damaged pieces a split's recovery files can rebuild; 0 writes none.
+  int32_t RecoveryPieces = 0;
+  // A join started from the command line rebuilds without asking.
+  bool RebuildUnasked = false;
   bool CutEnabled = false;
   bool PiecesOnRemovable = false;
   int32_t ParamTotal = 0;

@@ -89,7 +89,9 @@ void TMain::RunJoinFromCommandLine(const std::string& joinFolder) {
   if (!SeriesSelectedForCommandLine()) return;
   const std::string windowFolder = SplitPath;
   if (!joinFolder.empty()) SplitPath = joinFolder;
+  RebuildUnasked = true;
   DoJoinClick();
+  RebuildUnasked = false;
   SplitPath = windowFolder;
 }
 
@@ -175,6 +177,15 @@ void TMain::ProcessCommandLine(const std::vector<std::string>& parameters) {
       case CommandKind::kJoinFolder:
         joinFolder = AbsolutePath(action.value);
         break;
+      case CommandKind::kRecovery:
+        // For this run only; the stored choice stays the user's.
+        RecoveryPieces = static_cast<int32_t>(action.number);
+        break;
+      case CommandKind::kBadRecovery:
+        prompts_.MessageBox(Text(kTextBadRecoveryOption) + action.value,
+                            Text(kTextAbnormalTermination), Buttons::Ok, Icon::Stop);
+        RunResult = 1;
+        return;
       case CommandKind::kNoJoinFolder:
         prompts_.MessageBox(Text(kTextEmptyJoinFolder), Text(kTextAbnormalTermination), Buttons::Ok,
                             Icon::Stop);

@@ -81,6 +81,12 @@ void TMain::DoJoinClick() {
       SmallerSizesLB->setEnabled(listEnabled);
       return;
     }
+    if (!RebuildBeforeJoin(form, base)) {
+      EndBusy(Text(kTextAbnormalTermination), SavedCursor);
+      failed = true;
+      RunResult = 1;
+      continue;
+    }
     // The first series goes where the user placed it; the others take their pieces' name.
     if (i > 0) convert_.BigFilePath = TargetOfBase(form, base);
     JoinPath = platform::WorkingDirectory();

@@ -67,6 +67,8 @@ void TMain::ApplyTexts() {
   SetHint(EraseFloppies, Text(kTextRemoveFilesHint));
   Caption(WriteChecksums, kTextWriteChecksums);
   SetHint(WriteChecksums, Text(kTextWriteChecksumsHint));
+  Caption(RecoveryFiles, kTextRecoveryFilesMenu);
+  SetHint(RecoveryFiles, Text(kTextRecoveryHint));
   Caption(Extract, Text(kTextExtractOrAppend) + "...");
   Caption(CutAtChar, Text(kTextCutAtCharacter) + "...");
   Caption(Memory1, kTextMemoryMenu);

@@ -28,6 +28,7 @@ void TMain::ConnectOptionCommands() {
   connect(WriteChecksums, &QAction::triggered, this, &TMain::WriteChecksumsClick);
   connect(Extract, &QAction::triggered, this, &TMain::ExtractClick);
   connect(CutAtChar, &QAction::triggered, this, &TMain::CutAtCharClick);
+  connect(RecoveryFiles, &QAction::triggered, this, &TMain::RecoveryFilesClick);
   connect(Hint, &QAction::triggered, this, &TMain::HintClick);
   connect(HintBtn, &QToolButton::clicked, this, &TMain::HintBtnClick);
   connect(About, &QAction::triggered, this, &TMain::AboutClick);

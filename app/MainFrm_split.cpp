@@ -78,6 +78,7 @@ void TMain::DoSplitClick() {
   // beside the new ones: the pieces are sound, but a calling program must not take the run
   // for a complete one.
   bool bigFileKept = false;
+  bool recoveryMissing = false;
   bool stalePieceLeft = false;
   int32_t result = kDone;
   // Two big files of one name would otherwise write the same pieces, the second over the
@@ -146,6 +147,7 @@ void TMain::DoSplitClick() {
                              .cutOn = CutEnabled,
                              .cutCode = CutAscii,
                              .writeChecksums = WriteChecksumFiles,
+                             .recoveryPieces = RecoveryPieces,
                              .range = Range});
 
     if (result == kSinglePiece) {
@@ -154,9 +156,15 @@ void TMain::DoSplitClick() {
     } else {
       ReportOutcome(result, kTextFilesSplit, kTextCouldNotCreatePiece);
       if (result != kDone) failed = true;
-      if (result == kDone && (convert_.SharedBlocks || !convert_.ManifestCopyKept.empty())) {
+      // Recovery files asked for and not written: less than was asked is no success.
+      if (result == kDone && (!convert_.RecoveryNote.empty() || convert_.RecoveryNotWritten)) {
+        recoveryMissing = true;
+      }
+      if (result == kDone && (convert_.SharedBlocks || !convert_.RecoveryNote.empty() ||
+                              !convert_.ManifestCopyKept.empty())) {
         std::string status = Text(kTextFilesSplit);
         if (convert_.SharedBlocks) status += " " + Text(kTextPiecesShareData);
+        if (!convert_.RecoveryNote.empty()) status += " " + convert_.RecoveryNote;
         if (!convert_.ManifestCopyKept.empty()) {
           status += " " + Text(kTextChecksumCopyKept) + convert_.ManifestCopyKept;
         }
@@ -171,7 +179,7 @@ void TMain::DoSplitClick() {
     SmallerSizesLB->setEnabled(listEnabled);
     if (convert_.BigFileKept) bigFileKept = true;
     if (result == kDone && ReportStalePiece()) stalePieceLeft = true;
-    RunResult = failed || bigFileKept || stalePieceLeft ? 1 : 0;
+    RunResult = failed || bigFileKept || stalePieceLeft || recoveryMissing ? 1 : 0;
     EnableGroups(kSplitAndPieceEditGroups, false);
     SplitBases.push_back(convert_.PieceBasePath);
     SplitCounts.push_back(convert_.PieceCount);

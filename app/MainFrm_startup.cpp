@@ -18,6 +18,7 @@
 #include "app/status_panels.h"
 #include "app/window_position.h"
 #include "common/globals.h"
+#include "dialogs/Recovery.h"
 #include "engine/convert.h"
 #include "naming/naming.h"
 #include "settings/settings_file.h"
@@ -128,6 +129,9 @@ void TMain::FormCreate() {
   ReadStartupInt(CurrentSubkey, "WriteChecksums", checksums, 1);
   WriteChecksumFiles = checksums != 0;
   WriteChecksums->setChecked(WriteChecksumFiles);
+  CurrentSubkey = updReg_.KeyRecovery;
+  ReadStartupInt(CurrentSubkey, "RecoveryPieces", RecoveryPieces, 0);
+  if (RecoveryPieces < 0 || RecoveryPieces > TRecovery::kMostPieces) RecoveryPieces = 0;
 
   CurrentSubkey = updReg_.KeyMemory;
   ReadStartupInt(CurrentSubkey, "MaxFromFile", MaxFilePercent, 100);

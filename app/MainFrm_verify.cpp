@@ -6,6 +6,7 @@
 #include "app/MainFrm.h"
 #include "app/status_panels.h"
 #include "common/globals.h"
+#include "engine/recovery_repair.h"
 #include "engine/verify_outcome.h"
 #include "engine/verify_series.h"
 #include "naming/naming.h"
@@ -49,7 +50,12 @@ void TMain::VerifySmallFilesClick() {
     // A press that came after the check's last look at it must not stop the next command.
     StopRequested = false;
 
-    ShowVerification(DescribeVerification(check, count));
+    // Recovery files beside the pieces may rebuild what is wrong: Verify says so.
+    SeriesRecovery recovery;
+    if (!check.stopped && !check.findings.empty()) recovery = AssessRecovery(series.pieces);
+    ShowVerification(DescribeVerification(
+        check, count, recovery.moreNeeded == 0 ? recovery.bad : std::vector<int64_t>(),
+        recovery.hasSet ? recovery.moreNeeded : 0));
     if (check.stopped || !check.findings.empty()) failed = true;
     // Stop means the whole command, not only the series being read.
     if (check.stopped) break;

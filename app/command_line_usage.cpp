@@ -57,6 +57,9 @@ Options:
   /verify              checks every selected series against the checksum list beside
                        its pieces after all parameters are read, restoring nothing;
                        names each bad or missing piece
+  /recovery=R          with /split: writes PAR2 recovery files that rebuild up to R lost
+                       or damaged pieces (0 to 100; 0 writes none), for this run only
+                       (not stored)
   /minimize            with /split, /join or /verify: works with the window minimized
   /exit                with /split, /join or /verify: ends the program afterwards
   /selfunitfile=PATH   with /split: writes the self-uniting batch file to PATH afterwards

@@ -31,7 +31,7 @@ Convert::Step Convert::MovePiece(int32_t j, Request& request, int64_t& done) {
   // then ends after the last chosen byte it got: its bytes are hashed once that end is known.
   const bool hashAtEnd = request.freeSpace && request.cutOn;
   // Hashed bytes must pass through the buffer.
-  copyWorks_ = !hashing_ || hashAtEnd;
+  copyWorks_ = !PassesBytes() || hashAtEnd;
   while (done < PieceSizes[j] && !cutFound && BlockSize > 0) {
     const bool last = !(done + BlockSize < PieceSizes[j]);
     const int64_t count = last ? PieceSizes[j] - done : BlockSize;
@@ -111,8 +111,8 @@ Convert::Step Convert::MoveBlock(int64_t count, Request& request, int64_t& moved
     return std::nullopt;
   };
   while (moved < count) {
-    int64_t slice =
-        std::min({count - moved, meter_.SliceBytes(), hashing_ && hash ? kHashedSlice : count});
+    int64_t slice = std::min(
+        {count - moved, meter_.SliceBytes(), PassesBytes() && hash ? kHashedSlice : count});
     const double began = meter_.Counted();
     int64_t shared = 0;
     if (hash) {

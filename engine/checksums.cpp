@@ -59,16 +59,18 @@ void Convert::StartHashers(const Request& request) {
 }
 
 void Convert::SubmitToHashers(int64_t count) {
-  if (!hashing_ || count <= 0) return;
-  hashes_.Submit(buffer_.Data(), static_cast<size_t>(count));
+  if (count <= 0) return;
+  if (hashing_) hashes_.Submit(buffer_.Data(), static_cast<size_t>(count));
+  recovery_.Submit(buffer_.Data(), static_cast<size_t>(count));
 }
 
 void Convert::WaitForHashers() {
   if (hashing_) hashes_.Wait();
+  recovery_.Wait();
 }
 
 Convert::Step Convert::HashWrittenBytes(int64_t from, int64_t count, Request& request) {
-  if (!hashing_ || count <= 0) return std::nullopt;
+  if (!PassesBytes() || count <= 0) return std::nullopt;
   platform::Error error;
   platform::File piece = platform::File::OpenRead(CurrentPiecePath, &error);
   if (!piece.IsOpen() || !piece.SeekFromStart(from, &error)) {

@@ -81,6 +81,9 @@ int32_t Convert::Transfer(Request request, bool splitting) {
   consuming_ = false;
   journal_.reset();
   journalPath_.clear();
+  RecoveryNotWritten = false;
+  RecoveryNote.clear();
+  RecoveryFilesWritten.clear();
   eraseRefused_ = false;
   StartHashers(request);
   initialTargetSize_ = -1;
@@ -94,6 +97,7 @@ int32_t Convert::Transfer(Request request, bool splitting) {
     readHandle_ = writeHandle_ = nullptr;
     if (!exit.restart) {
       hashing_ = false;
+      recovery_.Stop();
       return exit.code;
     }
     restarting = true;

@@ -10,6 +10,7 @@
 #include "engine/join_journal.h"
 #include "engine/metered_window.h"
 #include "engine/progress_meter.h"
+#include "engine/recovery_split.h"
 #include "engine/transfer_buffer.h"
 #include "integrity/background_hasher.h"
 #include "integrity/manifest.h"
@@ -88,6 +89,9 @@ class Convert {
   // Set by a split whose checksum file (or its copy beside the big file) could not be
   // written; the user was told. The pieces are sound all the same.
   bool ManifestNotWritten = false;
+  // Set by a split whose recovery files could not be written or made; the user was told and
+  // the big file was kept.
+  bool RecoveryNotWritten = false;
   // The copy of the checksum list beside the big file that a split left unwritten, since a
   // list of another series has its name there; empty when none was.
   std::string ManifestCopyKept;
@@ -99,6 +103,10 @@ class Convert {
   std::string RestoreKept;
   // Set by a join that deleted each piece as soon as it was in the file (consumed it).
   bool PiecesConsumed = false;
+  // Why a split wrote no recovery files although they were asked for; empty otherwise.
+  std::string RecoveryNote;
+  // The recovery files the last split wrote.
+  std::vector<std::string> RecoveryFilesWritten;
 
   // What one Split or Join call asks for.
   struct Request {
@@ -114,6 +122,8 @@ class Convert {
     int32_t cutCode = -1;
     // A split writes a checksum file beside its pieces (not for extraction or appending).
     bool writeChecksums = false;
+    // A split writes recovery files that rebuild up to this many lost or damaged pieces.
+    int32_t recoveryPieces = 0;
     TransferRange range{};
     // How the pieces are named: Slivver's own series, or one another tool wrote (joins only).
     SeriesForm form{};
@@ -297,6 +307,15 @@ class Convert {
   // copy beside the big file, go, so they never judge the new pieces.
   void RemoveStaleManifests(const Request& request);
 
+  // Recovery files of a split (recovery_steps.cpp): made while the bytes pass when the sizes
+  // are known before, else in a second pass over the big file; written after the checksum
+  // list, before the big file may go.
+  void StartRecovery(const Request& request);
+  Step FinishRecovery(const Request& request);
+  void RemoveStaleRecovery(const Request& request);
+  // Whether the bytes pass through the buffer to be hashed.
+  bool PassesBytes() const { return hashing_ || recovery_.Running(); }
+
   // The end of the run.
   void EndOfRun();
   // A split into one piece gives the piece the big file's name.
@@ -380,7 +399,9 @@ class Convert {
   bool allHashed_ = true;       // no hash came out empty
   bool sharing_ = false;        // blocks may still be shared in this run
   int64_t shareAlignment_ = 0;  // of the output's file system; 0 until asked
+  bool recoveryAfter_ = false;  // the recovery set is made after the split, from the big file
   std::vector<JoinedPiece> joinedPieces_;
+  RecoverySplit recovery_;
 
   // State of a join's checks.
   std::optional<JoinList> list_;

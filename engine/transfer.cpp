@@ -280,6 +280,7 @@ Convert::Exit Convert::SplitAttempt(Request& request) {
   // A restart hashes everything again from the first byte.
   if (hashing_) hashes_.Start();
   pieceDigests_.assign(1, std::string());
+  StartRecovery(request);
 
   // A split always asks: pieces on removable media are flushed before success is reported.
   const bool removable = IsRemovableDrive(PieceBasePath);
@@ -321,6 +322,7 @@ Convert::Exit Convert::SplitAttempt(Request& request) {
     }
     if (Step step = CreatePiece(j)) return *step;
     PlanPiece(j, request, limits);
+    recovery_.BeginPiece(j);
     int64_t done = 0;
     if (Step step = MovePiece(j, request, done)) return *step;
     if (mediumFull_) {
@@ -342,6 +344,8 @@ Convert::Exit Convert::SplitAttempt(Request& request) {
       if (Step step = FlushFolder(request)) return *step;
     }
     if (Step step = CheckPiece(j)) return *step;
+    recovery_.EndPiece();
+    if (j == 1) RemoveStaleRecovery(request);
     if (j == 1 && !hashing_) RemoveStaleManifests(request);
     if (hashing_) {
       pieceDigests_.resize(static_cast<size_t>(j) + 1);
@@ -361,7 +365,8 @@ Convert::Exit Convert::SplitAttempt(Request& request) {
   if (Step step = CheckTotal(verified, expected)) return *step;
   // The split's result stands whether or not its checksum file could be written.
   WriteManifests(request);
-  if (request.removeBig && !range.ExtractOn) DeleteBigFile();
+  if (Step step = FinishRecovery(request)) return *step;
+  if (request.removeBig && !range.ExtractOn && !RecoveryNotWritten) DeleteBigFile();
   return {false, kDone};
 }
 

@@ -17,7 +17,8 @@ std::string WithNumber(int text, int64_t number) {
 
 }  // namespace
 
-OutcomeReport DescribeVerification(const SeriesCheck& check, int64_t pieceCount) {
+OutcomeReport DescribeVerification(const SeriesCheck& check, int64_t pieceCount,
+                                   const std::vector<int64_t>& rebuildable, int64_t moreNeeded) {
   if (check.stopped) return DescribeOutcome(kStopped, kTextAllPiecesIntact, kTextCouldNotReadPiece);
   if (check.findings.empty()) {
     return {false, {}, {}, Icon::Information, WithNumber(kTextAllPiecesIntact, pieceCount)};
@@ -33,9 +34,17 @@ OutcomeReport DescribeVerification(const SeriesCheck& check, int64_t pieceCount)
     // The whole file has no number of its own.
     const std::string line =
         (finding.number > 0 ? WithNumber(kTextSmallerFileNumber, finding.number) : "") +
-        FindingText({finding.kind, finding.path});
+        FindingText({finding.kind, finding.path}) +
+        (std::find(rebuildable.begin(), rebuildable.end(), finding.number) != rebuildable.end()
+             ? " " + Text(kTextCanBeRebuilt)
+             : "");
     lines += (lines.empty() ? "" : "\n") + line;
     status += (status.empty() ? "" : "; ") + line;
+  }
+  if (moreNeeded > 0) {
+    const std::string more = WithNumber(kTextMoreRecoveryFilesNeeded, moreNeeded);
+    lines += "\n" + more;
+    status += " " + more;
   }
   if (shown < check.findings.size()) {
     const std::string more =

@@ -2,6 +2,7 @@
 // What the verify command shows for the check of one series against its checksum list.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/outcome.h"
 #include "engine/verify_series.h"
@@ -10,7 +11,11 @@
 // bad or missing pieces by number and path, one a line, and the same lines in the message
 // panel; past the first 100, how many more there are. Stopped: the interrupted-transfer report of
 // the split and the join.
-OutcomeReport DescribeVerification(const SeriesCheck& check, int64_t pieceCount);
+// rebuildable: the numbers of the pieces recovery files beside them can rebuild, each said on
+// its line; moreNeeded: the recovery files still needed when they cannot.
+OutcomeReport DescribeVerification(const SeriesCheck& check, int64_t pieceCount,
+                                   const std::vector<int64_t>& rebuildable = {},
+                                   int64_t moreNeeded = 0);
 
 // The list is missing or can not be read; where names the file, with ":line" for a fault in
 // one of its lines.

@@ -12,11 +12,11 @@
 
 namespace {
 
-constexpr CommandKind kKindOfKeyword[] = {CommandKind::kBigFile,      CommandKind::kSmallFiles,
-                                          CommandKind::kBaseSize,     CommandKind::kSplit,
-                                          CommandKind::kMinimize,     CommandKind::kExit,
-                                          CommandKind::kSelfUnitFile, CommandKind::kJoinFolder,
-                                          CommandKind::kJoin,         CommandKind::kVerify};
+constexpr CommandKind kKindOfKeyword[] = {
+    CommandKind::kBigFile,      CommandKind::kSmallFiles, CommandKind::kBaseSize,
+    CommandKind::kSplit,        CommandKind::kMinimize,   CommandKind::kExit,
+    CommandKind::kSelfUnitFile, CommandKind::kJoinFolder, CommandKind::kJoin,
+    CommandKind::kVerify,       CommandKind::kRecovery};
 static_assert(std::size(kKindOfKeyword) == OptionKeywords.size());
 
 std::string AsciiLowerCase(std::string_view text) {
@@ -60,6 +60,12 @@ std::vector<CommandAction> ReadOptions(const std::vector<std::string>& entries) 
         action.value.clear();  // "/exitnow" is "/exit"; the rest means nothing
       } else if (action.kind == CommandKind::kJoinFolder && action.value.empty()) {
         action.kind = CommandKind::kNoJoinFolder;
+      } else if (action.kind == CommandKind::kRecovery) {
+        action.number = IsWholeNumber(action.value) ? ReadNumber(action.value) : -1;
+        if (action.number < 0 || action.number > kMostRecoveryPieces) {
+          action.kind = CommandKind::kBadRecovery;
+          action.number = 0;
+        }
       } else if (action.kind == CommandKind::kBaseSize) {
         if (IsWholeNumber(action.value)) {
           action.number = ReadNumber(action.value);

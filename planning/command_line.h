@@ -6,9 +6,12 @@
 
 // The options, in the order they are tried. "/join" is the start of "/joinfolder=", so the
 // longer one is tried first; of the others none is the start of another ("/verify" neither).
-inline constexpr std::array<const char*, 10> OptionKeywords{
-    "/bigfile=", "/smallfiles=",   "/basesize=",   "/split", "/minimize",
-    "/exit",     "/selfunitfile=", "/joinfolder=", "/join",  "/verify"};
+inline constexpr std::array<const char*, 11> OptionKeywords{
+    "/bigfile=",      "/smallfiles=", "/basesize=", "/split",  "/minimize", "/exit",
+    "/selfunitfile=", "/joinfolder=", "/join",      "/verify", "/recovery="};
+
+// The most recovery pieces a split can be asked for.
+inline constexpr int64_t kMostRecoveryPieces = 100;
 
 enum class CommandKind {
   kBigFile,       // value: a file name pattern; select its readable files to split
@@ -23,6 +26,8 @@ enum class CommandKind {
   kNoJoinFolder,  // "/joinfolder=" with nothing after it, which must not mean the working folder
   kJoin,          // flag: restores the selected series after all parameters
   kVerify,        // flag: checks the selected series against their checksum lists, likewise
+  kRecovery,      // number: recovery pieces of this run's splits, 0 to kMostRecoveryPieces
+  kBadRecovery,   // value: the "/recovery=" text that is no such number
 };
 
 struct CommandAction {

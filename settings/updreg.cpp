@@ -84,7 +84,8 @@ UpdReg::UpdReg()
       KeyAddedFileType("AddedFileType"),
       KeyDelFile("DelFile"),
       KeySlivvAtSpecChar("SlivvAtSpecChar"),
-      KeyChecksums("Checksums") {}
+      KeyChecksums("Checksums"),
+      KeyRecovery("Recovery") {}
 
 void UpdReg::ReadIntValue(const std::string& subkey, const std::string& name, int32_t& value,
                           int32_t defaultValue) {
@@ -151,6 +152,7 @@ void UpdReg::DeleteSubkey(const std::string& subkey) {
 
 void UpdReg::ResetDefaults() {
   DeleteSubkey(KeyChecksums);
+  DeleteSubkey(KeyRecovery);
   for (const std::string* subkey :
        {&KeyBigUnit, &KeyLanguage, &KeyMemory, &KeyPosition, &KeyPath, &KeyBaseSize, &KeyChangeDisk,
         &KeyAddedFileType, &KeyDelFile, &KeySlivvAtSpecChar}) {

@@ -33,6 +33,8 @@ class UpdReg {
   std::string KeySlivvAtSpecChar;
   // Whether a split writes a checksum file.
   std::string KeyChecksums;
+  // How many lost or damaged pieces a split's recovery files can rebuild.
+  std::string KeyRecovery;
   // Full key path (below HKEY_CURRENT_USER) of the subkey the latest call addressed.
   std::string LastKeyPath;
 

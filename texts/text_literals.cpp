@@ -518,6 +518,38 @@ constexpr TextPair kLiteralTexts[] = {
      "De mindre filerna delar sina data med den stora filen (inget extra utrymme används)."},
     {376, "The restored file shares its data with the smaller files (no extra space used).",
      "Den återskapade filen delar sina data med de mindre filerna (inget extra utrymme används)."},
+    // Recovery files: the option and the split's notices.
+    {340, "&Recovery files…", "&Återställningsfiler…"},
+    {341, "Recovery files", "Återställningsfiler"},
+    {342, "Rebuild up to", "Återskapa upp till"},
+    {343, "lost or damaged smaller files", "förlorade eller skadade mindre filer"},
+    {344, "(%1 % of the big file)", "(%1 % av den stora filen)"},
+    {345, "(each the size of the largest smaller file)",
+     "(var och en lika stor som den största mindre filen)"},
+    {346, "Write PAR2 recovery files beside the smaller files, to rebuild lost or damaged ones",
+     "Skriv PAR2-återställningsfiler bredvid de mindre filerna, för att återskapa förlorade eller "
+     "skadade"},
+    {347,
+     "No recovery files were written: the series would need more than 32768 PAR2 slices. Choose "
+     "fewer smaller files.",
+     "Inga återställningsfiler skrevs: serien skulle behöva fler än 32768 PAR2-block. Välj "
+     "färre mindre filer."},
+    {348,
+     "The recovery files could not be written, so the big file was kept. The smaller files are "
+     "sound all the same: ",
+     "Återställningsfilerna kunde inte skrivas, så den stora filen behölls. De mindre filerna är "
+     "hela ändå: "},
+    {349, "The option /recovery= needs a whole number from 0 to 100 after the equals sign: ",
+     "Alternativet /recovery= behöver ett heltal från 0 till 100 efter likhetstecknet: "},
+    {351, "It can be rebuilt from the recovery files.",
+     "Den kan återskapas från återställningsfilerna."},
+    {352, "They cannot be rebuilt: %1 more recovery files would be needed.",
+     "De kan inte återskapas: %1 återställningsfiler till skulle behövas."},
+    {353, "Rebuild the damaged smaller files from the recovery files?",
+     "Återskapa de skadade mindre filerna från återställningsfilerna?"},
+    {354, "Rebuilt from the recovery files: ", "Återskapade från återställningsfilerna: "},
+    {355, "The smaller files could not be rebuilt, and nothing was changed: ",
+     "De mindre filerna kunde inte återskapas, och inget ändrades: "},
 };
 
 constexpr ShortenedText kShortenedTexts[] = {

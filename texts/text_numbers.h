@@ -312,4 +312,20 @@ inline constexpr int kTextChecksumCopyKept = 385;  // "The copy of the checksum 
 // A hashed transfer whose output shares its data blocks with its input (btrfs, XFS).
 inline constexpr int kTextPiecesShareData = 375;  // "The smaller files share their data ..."
 inline constexpr int kTextRestoredSharesData = 376;  // "The restored file shares its data ..."
+// Recovery files: the option, the split's notices, the rebuild.
+inline constexpr int kTextRecoveryFilesMenu = 340;     // "&Recovery files..."
+inline constexpr int kTextRecoveryFiles = 341;         // "Recovery files"
+inline constexpr int kTextRebuildUpTo = 342;           // "Rebuild up to"
+inline constexpr int kTextLostOrDamagedFiles = 343;    // "lost or damaged smaller files"
+inline constexpr int kTextRecoveryShare = 344;         // "(%1 % of the big file)"
+inline constexpr int kTextRecoveryShareUnknown = 345;  // "(each the size of the largest ..."
+inline constexpr int kTextRecoveryHint = 346;          // "Write PAR2 recovery files beside ..."
+inline constexpr int kTextTooManyRecoverySlices = 347;  // "No recovery files were written: ..."
+inline constexpr int kTextRecoveryNotWritten = 348;     // "The recovery files could not be ..."
+inline constexpr int kTextBadRecoveryOption = 349;      // "The option /recovery= needs a whole ..."
+inline constexpr int kTextCanBeRebuilt = 351;           // "It can be rebuilt from the ..."
+inline constexpr int kTextMoreRecoveryFilesNeeded = 352;  // "They cannot be rebuilt: %1 more ..."
+inline constexpr int kTextRebuildQuestion = 353;          // "Rebuild the damaged smaller files ..."
+inline constexpr int kTextRebuilt = 354;                  // "Rebuilt from the recovery files: "
+inline constexpr int kTextNotRebuilt = 355;               // "The smaller files could not be ..."
 // clang-format on

@@ -302,7 +302,7 @@ TEST_F(UpdRegTest, DeletesRemoveOnlyWhatTheyName) {
   EXPECT_EQ(FileText(), "REGEDIT4\n\n[" + kKey + "BaseSizeX]\n\"Sibling\"=dword:00000001\n\n");
 }
 
-TEST_F(UpdRegTest, ResetDefaultsDeletesTheTenSubkeysAndKeepsTheRest) {
+TEST_F(UpdRegTest, ResetDefaultsDeletesTheSettingsSubkeysAndKeepsTheRest) {
   reg.ResetDefaults();
   EXPECT_FALSE(FileExists());
 
@@ -313,7 +313,7 @@ TEST_F(UpdRegTest, ResetDefaultsDeletesTheTenSubkeysAndKeepsTheRest) {
   for (const std::string* subkey :
        {&reg.KeyLanguage, &reg.KeyMemory, &reg.KeyPosition, &reg.KeyPath, &reg.KeyBaseSize,
         &reg.KeyBigUnit, &reg.KeyChangeDisk, &reg.KeyAddedFileType, &reg.KeyDelFile,
-        &reg.KeySlivvAtSpecChar}) {
+        &reg.KeySlivvAtSpecChar, &reg.KeyChecksums, &reg.KeyRecovery}) {
     reg.WriteIntValue(*subkey, "Some", 1);
   }
   reg.WriteIntValue(reg.KeyPath + "\\Deeper", "Some", 1);

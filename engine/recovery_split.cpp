@@ -1,0 +1,136 @@
+#include "engine/recovery_split.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "recovery/file_io.h"
+#include "recovery/first_blocks.h"
+#include "recovery/recovery_files.h"
+#include "recovery/recovery_layout.h"
+
+namespace {
+
+std::vector<int64_t> SizesOfPieces(const std::vector<int64_t>& pieceSizes) {
+  return pieceSizes.size() > 1 ? std::vector<int64_t>(pieceSizes.begin() + 1, pieceSizes.end())
+                               : std::vector<int64_t>();
+}
+
+}  // namespace
+
+double RecoveryShare(const std::vector<int64_t>& pieceSizes, int64_t recoveryPieces) {
+  const std::vector<int64_t> sizes = SizesOfPieces(pieceSizes);
+  const LayoutPlan plan = PlanRecovery(sizes, recoveryPieces);
+  int64_t total = 0;
+  for (const int64_t size : sizes) total += size;
+  if (plan.error != LayoutError::kNone || sizes.size() < 2 || total <= 0) return -1;
+  return 100.0 * static_cast<double>(plan.layout.recoverySlices) *
+         static_cast<double>(plan.layout.sliceSize) / static_cast<double>(total);
+}
+
+RecoveryStart RecoverySplit::Start(const std::string& bigFilePath, int64_t offset,
+                                   const std::vector<int64_t>& pieceSizes,
+                                   const std::vector<std::string>& pieceNames,
+                                   int64_t recoveryPieces) {
+  encoder_.reset();
+  error_ = RecoveryError::kNone;
+  const std::vector<int64_t> sizes = SizesOfPieces(pieceSizes);
+  if (recoveryPieces < 1 || sizes.size() < 2 || sizes.size() != pieceNames.size()) {
+    return RecoveryStart::kNotWanted;
+  }
+  const LayoutPlan plan = PlanRecovery(sizes, recoveryPieces);
+  switch (plan.error) {
+    case LayoutError::kNone:
+      break;
+    case LayoutError::kTooManyInputSlices:
+    case LayoutError::kTooManyRecoverySlices:
+      return RecoveryStart::kTooManySlices;
+    case LayoutError::kNoRecovery:
+    case LayoutError::kNoBytes:
+      return RecoveryStart::kNotWanted;
+  }
+  std::vector<PlannedPiece> planned;
+  int64_t at = offset;
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    planned.push_back({pieceNames[i], at, sizes[i]});
+    at += sizes[i];
+  }
+  std::vector<RecoveryPiece> pieces;
+  error_ = ReadFirstBlocks(bigFilePath, planned, pieces);
+  if (error_ == RecoveryError::kNone) {
+    encoder_ = RecoveryEncoder::Start(std::move(pieces), plan.layout, error_);
+  }
+  return encoder_ ? RecoveryStart::kStarted : RecoveryStart::kFailed;
+}
+
+void RecoverySplit::BeginPiece(int32_t j) {
+  if (encoder_) encoder_->BeginPiece(static_cast<size_t>(j - 1));
+}
+
+void RecoverySplit::Submit(const unsigned char* data, size_t size) {
+  if (encoder_ && size > 0) encoder_->Submit(data, size);
+}
+
+void RecoverySplit::Wait() {
+  if (encoder_) encoder_->Wait();
+}
+
+void RecoverySplit::EndPiece() {
+  if (!encoder_) return;
+  const RecoveryError error = encoder_->EndPiece();
+  if (error_ == RecoveryError::kNone) error_ = error;
+}
+
+RecoveryPass RecoverySplit::ReadBigFile(const std::string& bigFilePath, int64_t offset,
+                                        const std::vector<int64_t>& pieceSizes,
+                                        unsigned char* buffer, size_t capacity,
+                                        const std::function<bool(int64_t)>& progress) {
+  if (!encoder_ || capacity == 0) return RecoveryPass::kUnreadable;
+  const int fd = OpenPlainFile(bigFilePath.c_str());
+  if (fd < 0) return RecoveryPass::kUnreadable;
+  RecoveryPass result = RecoveryPass::kDone;
+  int64_t at = offset;
+  int64_t done = 0;
+  for (size_t j = 1; j < pieceSizes.size() && result == RecoveryPass::kDone; ++j) {
+    BeginPiece(static_cast<int32_t>(j));
+    int64_t left = pieceSizes[j];
+    while (left > 0) {
+      const size_t want =
+          static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(capacity)));
+      // The encoder still reads the slice before: the buffer is free only after Wait.
+      encoder_->Wait();
+      if (!ReadAt(fd, buffer, want, at)) {
+        result = RecoveryPass::kUnreadable;
+        break;
+      }
+      encoder_->Submit(buffer, want);
+      at += static_cast<int64_t>(want);
+      left -= static_cast<int64_t>(want);
+      done += static_cast<int64_t>(want);
+      if (!progress(done)) {
+        result = RecoveryPass::kStopped;
+        break;
+      }
+    }
+    encoder_->Wait();
+    if (result == RecoveryPass::kDone) EndPiece();
+  }
+  ::close(fd);
+  if (result != RecoveryPass::kDone) encoder_.reset();
+  return result;
+}
+
+int RecoverySplit::Write(const std::string& base, const std::string& ending,
+                         const std::string& bigFilePath, std::vector<std::string>& written) {
+  written.clear();
+  if (!encoder_) return EINVAL;
+  const RecoveryError finished = encoder_->Finish();
+  if (error_ == RecoveryError::kNone) error_ = finished;
+  const int error = error_ == RecoveryError::kNone
+                        ? WriteRecoveryFiles(*encoder_, base, ending, bigFilePath, written)
+                        : (error_ == RecoveryError::kNoMemory ? ENOMEM : EIO);
+  encoder_.reset();
+  return error;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// A split's recovery files: how much space they take, and the set made while the pieces'
+// bytes stream past, or afterwards from the big file when the pieces' sizes were not known
+// before the split.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "recovery/recovery_encoder.h"
+
+// The recovery slices' bytes as a share of the pieces' bytes, in percent; negative when R is
+// 0 or the pieces (index 0 holds none) make no set.
+double RecoveryShare(const std::vector<int64_t>& pieceSizes, int64_t recoveryPieces);
+
+enum class RecoveryStart {
+  kStarted,
+  kNotWanted,      // R is 0, or the series is no set: fewer than two pieces, no bytes
+  kTooManySlices,  // more slices than PAR 2.0 allows
+  kFailed,         // the pre-pass or the encoder failed; Error() says why
+};
+
+enum class RecoveryPass { kDone, kUnreadable, kStopped };
+
+// One split's recovery set.
+class RecoverySplit {
+ public:
+  // Plans the set for these pieces (index 0 holds none), named as the split names them (bare
+  // names), reads each piece's first 16 KiB from the big file at offset plus the sizes before
+  // it, and starts the encoder.
+  RecoveryStart Start(const std::string& bigFilePath, int64_t offset,
+                      const std::vector<int64_t>& pieceSizes,
+                      const std::vector<std::string>& pieceNames, int64_t recoveryPieces);
+  bool Running() const { return encoder_ != nullptr; }
+  void Stop() { encoder_.reset(); }
+
+  // The bytes of piece j (1-based), as they pass. Submit's bytes stay untouched until the
+  // next Submit, Wait or EndPiece.
+  void BeginPiece(int32_t j);
+  void Submit(const unsigned char* data, size_t size);
+  void Wait();
+  void EndPiece();
+
+  // Reads the pieces' bytes from the big file, from offset on, slice by slice into buffer,
+  // calling progress with the bytes read so far; progress returns false to stop.
+  RecoveryPass ReadBigFile(const std::string& bigFilePath, int64_t offset,
+                           const std::vector<int64_t>& pieceSizes, unsigned char* buffer,
+                           size_t capacity, const std::function<bool(int64_t)>& progress);
+
+  // Ends the set and writes its files beside the pieces: 0 or the system's error number.
+  // written gets the files' paths. The encoder is gone afterwards.
+  int Write(const std::string& base, const std::string& ending, const std::string& bigFilePath,
+            std::vector<std::string>& written);
+
+ private:
+  std::unique_ptr<RecoveryEncoder> encoder_;
+  RecoveryError error_ = RecoveryError::kNone;
+};
