@@ -260,23 +260,31 @@ TEST_F(ShellTest, ProgressLineThroughARealTerminalEndsWithTheSummary) {
 
 namespace {
 
-TEST_F(ShellTest, JoinDeleteTakesThePiecesOnlyAfterAVerifiedJoin) {
+TEST_F(ShellTest, JoinDeleteTakesAPieceOnlyOnceItIsCheckedAndInTheRestoredFile) {
   WriteRandomFile("big.bin", 9000, 8);
   ASSERT_EQ(Run({"split", "-b", "4K", "big.bin", "series"}).exitCode, 0);
   FlipByte(Path("series.Slivved_3"), 5);
   ProgramRun run = Run({"join", "--delete", "series.Slivved_1", "bad.bin"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_FALSE(fs::exists(Path("bad.bin")));
-  EXPECT_EQ(NamesContaining("series.Slivved_").size(), 4u);
+  // Pieces 1 and 2 went into the kept file; the bad piece stays.
+  EXPECT_EQ(NamesContaining("series.Slivved_").size(), 2u);
+  EXPECT_TRUE(fs::exists(Path("series.Slivved_3")));
+  EXPECT_EQ(fs::file_size(Path("bad.bin.Slivver-join")), 8192u);
 
   FlipByte(Path("series.Slivved_3"), 5);
-  fs::create_directory(Path("out"));
-  // A folder as OUTPUT takes the restored file.
-  run = Run({"join", "--delete", "series.Slivved_1", "out"});
+  run = Run({"join", "--delete", "series.Slivved_3", "bad.bin"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_TRUE(FilesEqual(Path("out/series"), Path("big.bin")));
+  EXPECT_TRUE(FilesEqual(Path("bad.bin"), Path("big.bin")));
   // The checksum list stays, as the window's option leaves it.
   EXPECT_EQ(NamesContaining("series.Slivved_"), std::vector<std::string>{"series.Slivved_.sha256"});
+
+  // A folder as OUTPUT takes the restored file.
+  ASSERT_EQ(Run({"split", "-b", "4K", "big.bin", "again"}).exitCode, 0);
+  fs::create_directory(Path("out"));
+  run = Run({"join", "--delete", "again.Slivved_1", "out"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(FilesEqual(Path("out/again"), Path("big.bin")));
 }
 
 TEST_F(ShellTest, AConsumingRestoreStoppedByABadPieceGoesOnFromALaterPieceOrItsJournal) {
