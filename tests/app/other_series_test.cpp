@@ -2,6 +2,7 @@
 // Slivver's own, and multi-volume archives refused.
 #include "app/commands_fixture.h"
 #include "naming/series_form.h"
+#include "texts/help.h"
 
 namespace {
 
@@ -81,6 +82,33 @@ TEST_F(OtherSeries, AnyPickedPieceCountsTheSeriesFromItsFirstAndJoinsIt) {
     EXPECT_EQ(RunResult, 0);
     platform::ChangeWorkingDirectory(Dir());
   }
+}
+
+// GNU split's pieces with a set par2 made beside them, and the checksum list sha256sum made
+// that tells the join which pieces are bad: the join rebuilds a damaged piece and a shortened
+// one from the set, and restores the file.
+TEST_F(OtherSeries, AGnuSplitSeriesIsRepairedFromThePar2SetBesideIt) {
+  if (RunShell("command -v par2 >/dev/null") != 0) GTEST_SKIP() << "par2 is missing";
+  TMain& w = Started();
+  Folder("parts");
+  const std::string original = ReadWholeFile(WriteRandomFile("parts/song.ogg", 4500));
+  ASSERT_EQ(RunShell("cd '" + Path("parts") +
+                     "' && split -b 1000 song.ogg song.ogg. && rm song.ogg && "
+                     "sha256sum song.ogg.a? > song.ogg.sha256 && "
+                     "par2 create -q -q -s1000 -c2 song.par2 song.ogg.a? >/dev/null"),
+            0);
+  std::string damaged = ReadWholeFile(Path("parts/song.ogg.ab"));
+  damaged[3] = static_cast<char>(damaged[3] ^ 0x40);
+  WriteFile("parts/song.ogg.ab", damaged);
+  WriteFile("parts/song.ogg.ad", ReadWholeFile(Path("parts/song.ogg.ad")).substr(0, 999));
+
+  ChooseFirstPieces({Path("parts/song.ogg.aa")});
+  dialogs.ExpectMessage(Answer::Yes, Text(kTextRebuildQuestion));
+  Use(w.DoJoin);
+  EXPECT_EQ(RunResult, 0);
+  EXPECT_TRUE(ReadWholeFile(Path("restored/song.ogg")) == original);
+  EXPECT_EQ(ReadWholeFile(Path("parts/song.ogg.ab.damaged")), damaged);
+  platform::ChangeWorkingDirectory(Dir());
 }
 
 TEST_F(OtherSeries, TwoPiecesOfOneSeriesAndASlivverSeriesJoinEachOnce) {

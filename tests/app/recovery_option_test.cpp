@@ -115,4 +115,42 @@ TEST_F(RecoveryOption, VerifyNamesBothPiecesAndTheJoinRebuildsAndRestoresTheFile
   EXPECT_EQ(ReadWholeFile(piece3 + ".damaged"), bytes);
 }
 
+// With pauses the set goes into the folder the user names, and the rejoin script then names
+// its index after a bad piece; a cancelled folder dialog writes none, and the run is no
+// success.
+TEST_F(RecoveryOption, WithPausesTheSetGoesIntoTheChosenFolderAndTheRejoinScriptNamesIt) {
+  reg.WriteIntValue("Recovery", "RecoveryPieces", 2);
+  const std::string kept = Folder("kept");
+  TMain& w = Started(1000);
+  w.ChangeAlways->trigger();
+  for (const bool chosen : {true, false}) {
+    SCOPED_TRACE(chosen ? "a folder chosen" : "the folder dialog cancelled");
+    const std::string big = WriteRandomFile("a.bin", 3000, 1);
+    ChooseBigFiles({big});
+    dialogs.messages.clear();
+    for (const char* n : {"1?", "2?", "3?"}) {
+      dialogs.ExpectMessage(Answer::Yes, Text(kTextReadyForDisk) + n);
+    }
+    dialogs.ExpectMessage(Answer::No, FilledText(kTextRecoveryMediaQuestion, "2"));
+    dialogs.ExpectFolder(chosen ? std::optional<std::string>(kept) : std::nullopt);
+    if (!chosen) dialogs.ExpectMessage(Answer::Ok, Text(kTextRecoveryNotWritten));
+    Use(w.DoSplit);
+    EXPECT_EQ(RunResult, chosen ? 0 : 1);
+    EXPECT_TRUE(RecoveryFilesOf(big, kDefaultEnding).empty());
+    EXPECT_EQ(RecoveryFilesOf(kept + "/a.bin", kDefaultEnding).size(), chosen ? 3u : 0u);
+
+    dialogs.ChooseSaveFilter(1);
+    dialogs.ExpectSave(Path("Restore"));
+    Use(w.CreateUnslivverFile);
+    const std::string script = ReadWholeFile(Path("Restore.sh"));
+    EXPECT_EQ(script.find("Run: par2 repair '\\''a.bin.Slivved_.par2'\\''") != std::string::npos,
+              chosen)
+        << script;
+    std::filesystem::remove(Path("Restore.sh"));
+    for (const std::string& path : RecoveryFilesOf(kept + "/a.bin", kDefaultEnding)) {
+      std::filesystem::remove(path);
+    }
+  }
+}
+
 }  // namespace

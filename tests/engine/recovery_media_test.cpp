@@ -6,9 +6,12 @@
 #include <filesystem>
 #include <set>
 
+#include <sys/statvfs.h>
+
 #include "engine_fixture.h"
 #include "recovery/recovery_files.h"
 #include "recovery/recovery_layout.h"
+#include "support/loop_mount.h"
 #include "texts/filled_text.h"
 
 namespace {
@@ -30,8 +33,12 @@ class RecoveryMediaTest : public EngineTest {
   void TakeOut() {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(Path("media"))) {
+      if (!entry.is_regular_file()) continue;  // ext4's lost+found
       names.insert(entry.path().filename().string());
-      fs::rename(entry.path(), Path("gathered/" + entry.path().filename().string()));
+      // The medium may be a file system of its own: copied, not renamed.
+      fs::copy_file(entry.path(), Path("gathered/" + entry.path().filename().string()),
+                    fs::copy_options::overwrite_existing);
+      fs::remove(entry.path());
     }
     media_.push_back(names);
   }
@@ -166,6 +173,34 @@ TEST_F(RecoveryMediaTest, TheSecondPassReadsTheBigFileNotThePiecesGone) {
   ASSERT_EQ(convert.PieceCount, 3);
   EXPECT_FALSE(convert.RecoveryNotWritten);
   TakeOut();
+  ExpectPar2RepairsIn(Path("gathered"));
+}
+
+// A medium too small for its recovery file is asked for again, as a full one is for a piece.
+TEST_F(RecoveryMediaTest, AMediumTooSmallForItsFileIsAskedForAgain) {
+  LoopMount medium(Path("media.img"), Path("media"), 8, "mkfs.ext4 -q -F -m 0");
+  if (!medium.Mounted()) GTEST_SKIP() << medium.Reason();
+  big_ = WriteRandomFile("big.bin", 60000);
+  original_ = ReadWholeFile(big_);
+  Plan(big_, base_, {20000, 20000, 20000});
+  ExpectPieceMedia();
+  window.ExpectMessage(Answer::Yes, FilledText(kTextRecoveryMediaQuestion, "2"));
+  // The fourth medium is nearly full.
+  window.ExpectMessage(Answer::Yes, Text(kTextReadyForDisk) + "4?", [this] {
+    TakeOut();
+    struct statvfs info {};
+    ASSERT_EQ(::statvfs(Path("media").c_str(), &info), 0);
+    const auto free = static_cast<int64_t>(info.f_bavail) * static_cast<int64_t>(info.f_frsize);
+    WriteFile("media/filler", std::string(static_cast<size_t>(free - 4096), 'f'));
+  });
+  window.ExpectMessage(Answer::Yes, Text(kTextNoSpaceOnDisk) + Text(kTextReadyForDisk) + "4?",
+                       [this] { fs::remove(Path("media/filler")); });
+  window.ExpectMessage(Answer::Yes, Text(kTextReadyForDisk) + "5?", [this] { TakeOut(); });
+  ASSERT_EQ(Split(), kDone);
+  EXPECT_FALSE(convert.RecoveryNotWritten);
+  TakeOut();
+  EXPECT_EQ(media_[3], (std::set<std::string>{Index(), Volume(0)}));
+  EXPECT_EQ(media_[4], (std::set<std::string>{Volume(1)}));
   ExpectPar2RepairsIn(Path("gathered"));
 }
 
