@@ -34,7 +34,7 @@ class RecoverySplit {
  public:
   // Plans the set for these pieces (index 0 holds none), named as the split names them (bare
   // names), reads each piece's first 16 KiB from the big file at offset plus the sizes before
-  // it, and starts the encoder, which keeps beyond memory's budget in a spill file.
+  // it, and starts the encoder, which keeps the slices beyond memory's budget in a file.
   RecoveryStart Start(const std::string& bigFilePath, int64_t offset,
                       const std::vector<int64_t>& pieceSizes,
                       const std::vector<std::string>& pieceNames, int64_t recoveryPieces,
