@@ -33,7 +33,8 @@ double RecoveryShare(const std::vector<int64_t>& pieceSizes, int64_t recoveryPie
 RecoveryStart RecoverySplit::Start(const std::string& bigFilePath, int64_t offset,
                                    const std::vector<int64_t>& pieceSizes,
                                    const std::vector<std::string>& pieceNames,
-                                   int64_t recoveryPieces) {
+                                   int64_t recoveryPieces,
+                                   const std::vector<std::string>& piecePaths) {
   encoder_.reset();
   error_ = RecoveryError::kNone;
   const std::vector<int64_t> sizes = SizesOfPieces(pieceSizes);
@@ -58,7 +59,8 @@ RecoveryStart RecoverySplit::Start(const std::string& bigFilePath, int64_t offse
     at += sizes[i];
   }
   std::vector<RecoveryPiece> pieces;
-  error_ = ReadFirstBlocks(bigFilePath, planned, pieces);
+  error_ = piecePaths.empty() ? ReadFirstBlocks(bigFilePath, planned, pieces)
+                              : ReadFirstBlocksOfFiles(piecePaths, planned, pieces);
   if (error_ == RecoveryError::kNone) {
     encoder_ = RecoveryEncoder::Start(std::move(pieces), plan.layout, error_);
   }

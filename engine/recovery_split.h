@@ -28,10 +28,12 @@ class RecoverySplit {
  public:
   // Plans the set for these pieces (index 0 holds none), named as the split names them (bare
   // names), reads each piece's first 16 KiB from the big file at offset plus the sizes before
-  // it, and starts the encoder.
+  // it, and starts the encoder. With piecePaths (piece j at j - 1), the pieces are written
+  // already and each is read from its own file instead: a split of standard input.
   RecoveryStart Start(const std::string& bigFilePath, int64_t offset,
                       const std::vector<int64_t>& pieceSizes,
-                      const std::vector<std::string>& pieceNames, int64_t recoveryPieces);
+                      const std::vector<std::string>& pieceNames, int64_t recoveryPieces,
+                      const std::vector<std::string>& piecePaths = {});
   bool Running() const { return encoder_ != nullptr; }
   void Stop() { encoder_.reset(); }
 
@@ -47,6 +49,12 @@ class RecoverySplit {
   RecoveryPass ReadBigFile(const std::string& bigFilePath, int64_t offset,
                            const std::vector<int64_t>& pieceSizes, unsigned char* buffer,
                            size_t capacity, const std::function<bool(int64_t)>& progress);
+
+  // The same from the pieces' own files (piece j at piecePaths[j - 1]), for a split whose big
+  // file cannot be read again (recovery_split_pieces.cpp).
+  RecoveryPass ReadPieces(const std::vector<std::string>& piecePaths,
+                          const std::vector<int64_t>& pieceSizes, unsigned char* buffer,
+                          size_t capacity, const std::function<bool(int64_t)>& progress);
 
   // Ends the set and writes its files beside the pieces: 0 or the system's error number.
   // written gets the files' paths. The encoder is gone afterwards.

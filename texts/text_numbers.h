@@ -280,6 +280,7 @@ inline constexpr int kTextShellExists = 332;          // "already exists; --forc
 inline constexpr int kTextShellNoTerminal = 333;      // "no terminal to ask on: ..."
 inline constexpr int kTextShellInsertMedium = 334;    // "Insert medium %1, then press Enter"
 inline constexpr int kTextShellFewerBytes = 335;      // "has fewer bytes than the %1 pieces asked for"
+inline constexpr int kTextShellRepairHelp = 359;   // "Usage: slivver repair [OPTION]... ..."
 
 // The launcher, which loads the window only when one is wanted.
 inline constexpr int kTextWindowNotLoaded = 336;  // "The window could not be loaded: "
