@@ -14,6 +14,12 @@
 // 0 or the pieces (index 0 holds none) make no set.
 double RecoveryShare(const std::vector<int64_t>& pieceSizes, int64_t recoveryPieces);
 
+// What the recovery slices of a split may hold in memory, the memory limit less the transfer's
+// buffer, and where the rest spills: beside the pieces, or beside the big file while media are
+// changed (an open file would keep a medium from leaving), else in the temporary folder.
+RecoveryMemory RecoveryMemoryFor(int64_t ramLimit, int64_t buffer, const std::string& pieceBase,
+                                 const std::string& bigFilePath, bool pauses);
+
 enum class RecoveryStart {
   kStarted,
   kNotWanted,      // R is 0, or the series is no set: fewer than two pieces, no bytes
@@ -28,11 +34,13 @@ class RecoverySplit {
  public:
   // Plans the set for these pieces (index 0 holds none), named as the split names them (bare
   // names), reads each piece's first 16 KiB from the big file at offset plus the sizes before
-  // it, and starts the encoder. With piecePaths (piece j at j - 1), the pieces are written
-  // already and each is read from its own file instead: a split of standard input.
+  // it, and starts the encoder, which keeps beyond memory's budget in a spill file. With
+  // piecePaths (piece j at j - 1), the pieces are written already and each is read from its
+  // own file instead: a split of standard input.
   RecoveryStart Start(const std::string& bigFilePath, int64_t offset,
                       const std::vector<int64_t>& pieceSizes,
                       const std::vector<std::string>& pieceNames, int64_t recoveryPieces,
+                      const RecoveryMemory& memory = {},
                       const std::vector<std::string>& piecePaths = {});
   bool Running() const { return encoder_ != nullptr; }
   void Stop() { encoder_.reset(); }

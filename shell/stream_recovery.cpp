@@ -31,7 +31,7 @@ int WriteRecoveryOfPieces(const std::string& base, const std::string& ending,
   }
   const std::string index = RecoveryIndexPath(base, ending);
   RecoverySplit set;
-  switch (set.Start({}, 0, sizes, names, recoveryPieces, paths)) {
+  switch (set.Start({}, 0, sizes, names, recoveryPieces, {}, paths)) {
     case RecoveryStart::kStarted:
       break;
     case RecoveryStart::kNotWanted:
