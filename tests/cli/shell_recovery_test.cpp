@@ -1,6 +1,7 @@
 // Recovery files in the terminal: split -r writes them, verify and join use them, repair
 // rebuilds from them.
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "cli/cli_fixture.h"
@@ -33,9 +34,10 @@ TEST_F(ShellTest, SplitWithRecoveryWritesASetPar2AcceptsFromAFileAndFromAPipe) {
   WriteFile("big.bin.Slivved_.vol7+1.par2", "old");
   const ProgramRun run = Run({"split", "-b", "3000", "-r", "2", "big.bin"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(NamesContaining(".par2"),
-            (std::vector<std::string>{"big.bin.Slivved_.par2", "big.bin.Slivved_.vol0+1.par2",
-                                      "big.bin.Slivved_.vol1+1.par2"}));
+  const std::vector<std::string> written = NamesContaining(".par2");
+  EXPECT_EQ(std::set<std::string>(written.begin(), written.end()),
+            (std::set<std::string>{"big.bin.Slivved_.par2", "big.bin.Slivved_.vol0+1.par2",
+                                   "big.bin.Slivved_.vol1+1.par2"}));
   EXPECT_EQ(Shell("par2 verify -q big.bin.Slivved_.par2 >/dev/null 2>&1"), 0);
 
   // Standard input: the sizes are known only at its end, so the pieces are read again.
