@@ -159,3 +159,29 @@ int RecoverySplit::Write(const std::string& base, const std::string& ending,
   encoder_.reset();
   return error;
 }
+
+int RecoverySplit::Finish() {
+  if (!encoder_) return EINVAL;
+  if (!encoder_->Finished()) {
+    const RecoveryError finished = encoder_->Finish();
+    if (error_ == RecoveryError::kNone) error_ = finished;
+  }
+  if (error_ == RecoveryError::kNone) return 0;
+  return error_ == RecoveryError::kNoMemory ? ENOMEM : EIO;
+}
+
+int64_t RecoverySplit::FileCount() const {
+  return encoder_ && encoder_->Finished() ? encoder_->RecoverySlices() : 0;
+}
+
+int RecoverySplit::WritePart(const std::string& base, const std::string& ending,
+                             const std::string& bigFilePath, bool index, int64_t first,
+                             int64_t count, std::vector<std::string>& written) {
+  written.clear();
+  if (!encoder_ || !encoder_->Finished() || error_ != RecoveryError::kNone) return EINVAL;
+  // The whole set in one folder: stale files of its name there go, as after a plain split.
+  if (index && first == 0 && count == encoder_->RecoverySlices()) {
+    return WriteRecoveryFiles(*encoder_, base, ending, bigFilePath, written);
+  }
+  return WriteSomeRecoveryFiles(*encoder_, base, ending, bigFilePath, index, first, count, written);
+}

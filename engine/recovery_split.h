@@ -69,6 +69,14 @@ class RecoverySplit {
   int Write(const std::string& base, const std::string& ending, const std::string& bigFilePath,
             std::vector<std::string>& written);
 
+  // For a set that goes out in parts (onto several media): Finish ends it (0 or the system's
+  // error number), then WritePart writes the index (when index is true) and the recovery files
+  // of exponents [first, first + count) under base, as often as needed, until Stop.
+  int Finish();
+  int64_t FileCount() const;  // the recovery files of the finished set, index not counted
+  int WritePart(const std::string& base, const std::string& ending, const std::string& bigFilePath,
+                bool index, int64_t first, int64_t count, std::vector<std::string>& written);
+
  private:
   std::unique_ptr<RecoveryEncoder> encoder_;
   RecoveryError error_ = RecoveryError::kNone;

@@ -582,6 +582,12 @@ constexpr TextPair kLiteralTexts[] = {
     {354, "Rebuilt from the recovery files: ", "Återskapade från återställningsfilerna: "},
     {355, "The smaller files could not be rebuilt, and nothing was changed: ",
      "De mindre filerna kunde inte återskapas, och inget ändrades: "},
+    {356,
+     "Each recovery file needs a medium of its own: %1 more. Write them on new media? Choose No "
+     "to put them all in a folder.",
+     "Varje återställningsfil behöver ett eget medium: %1 till. Skriva dem på nya medier? Välj "
+     "Nej för att lägga dem alla i en mapp."},
+    {357, "Run: par2 repair %1", "Kör: par2 repair %1"},
 };
 
 constexpr ShortenedText kShortenedTexts[] = {

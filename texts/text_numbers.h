@@ -329,4 +329,6 @@ inline constexpr int kTextMoreRecoveryFilesNeeded = 352;  // "They cannot be reb
 inline constexpr int kTextRebuildQuestion = 353;          // "Rebuild the damaged smaller files ..."
 inline constexpr int kTextRebuilt = 354;                  // "Rebuilt from the recovery files: "
 inline constexpr int kTextNotRebuilt = 355;               // "The smaller files could not be ..."
+inline constexpr int kTextRecoveryMediaQuestion = 356;    // "Each recovery file needs a medium ..."
+inline constexpr int kTextRunParRepair = 357;             // "Run: par2 repair %1"
 // clang-format on
