@@ -156,6 +156,9 @@ class TMain : public QMainWindow, public TransferWindow {
   void PumpMessages() override;
   void ShowHourglass() override;
   void RepaintMainWindow() override;
+  std::optional<std::string> ChooseFolder(const std::string& title,
+                                          const std::string& startFolder) override;
+  bool AnswersForNobody() const override;
 
   // The text of status panel 0 (hint) or 1 (message).
   QString StatusText(int panel) const;
@@ -456,6 +459,8 @@ class TMain : public QMainWindow, public TransferWindow {
   // The pieces' sizes of each series of the latest split command, parallel to SplitBases; the
   // rejoin script checks them.
   std::vector<std::vector<int64_t>> SplitPieceSizes;
+  // Parallel to SplitBases: the bare name of the recovery index a series got, else empty.
+  std::vector<std::string> SplitRecoveryIndexes;
   // Parallel to SplitBases: the file left no series behind (it fitted one piece, or was
   // refused), so a self-uniting file has nothing of it to restore.
   std::vector<bool> SplitLeftNoSeries;

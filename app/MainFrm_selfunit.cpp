@@ -66,8 +66,8 @@ std::vector<int64_t> TMain::PieceSizesOfSplit() const {
 
 bool TMain::WriteSelfUnitFile(const std::string& path) {
   SelfUnitRequest request;
-  request.series =
-      ZipSeries(SelectedFiles, SelectedFileSizes, SplitBases, SplitCounts, SplitPieceSizes);
+  request.series = ZipSeries(SelectedFiles, SelectedFileSizes, SplitBases, SplitCounts,
+                             SplitPieceSizes, SplitRecoveryIndexes);
   // A file that fitted one piece has its piece renamed back or removed: a batch file would
   // copy a piece that is not there.
   const size_t series = request.series.size();

@@ -13,6 +13,7 @@
 #include "planning/output_names.h"
 #include "planning/series_discovery.h"
 #include "platform/media.h"
+#include "recovery/recovery_layout.h"
 #include "texts/filled_text.h"
 #include "texts/help.h"
 
@@ -71,6 +72,7 @@ void TMain::DoSplitClick() {
   SplitBases.clear();
   SplitCounts.clear();
   SplitPieceSizes.clear();
+  SplitRecoveryIndexes.clear();
   SplitLeftNoSeries.clear();
   if (SelectedFiles.empty()) return;
   bool failed = false;
@@ -114,6 +116,7 @@ void TMain::DoSplitClick() {
       SplitBases.push_back(convert_.PieceBasePath);
       SplitCounts.push_back(0);
       SplitPieceSizes.emplace_back();
+      SplitRecoveryIndexes.emplace_back();
       SplitLeftNoSeries.push_back(false);
       continue;
     }
@@ -126,6 +129,7 @@ void TMain::DoSplitClick() {
       SplitBases.push_back(convert_.PieceBasePath);
       SplitCounts.push_back(0);
       SplitPieceSizes.emplace_back();
+      SplitRecoveryIndexes.emplace_back();
       SplitLeftNoSeries.push_back(true);
       continue;
     }
@@ -184,6 +188,10 @@ void TMain::DoSplitClick() {
     SplitBases.push_back(convert_.PieceBasePath);
     SplitCounts.push_back(convert_.PieceCount);
     SplitPieceSizes.push_back(PieceSizesOfSplit());
+    const bool recovered =
+        result == kDone && !convert_.RecoveryNotWritten && !convert_.RecoveryFilesWritten.empty();
+    SplitRecoveryIndexes.push_back(
+        recovered ? FileNamePart(RecoveryIndexPath(convert_.PieceBasePath, AddedFileType)) : "");
     SplitLeftNoSeries.push_back(result == kSinglePiece);
   }
 

@@ -73,6 +73,18 @@ Answer TMain::DetailedMessageBox(const std::string& text, const std::string& cap
   return answer;
 }
 
+std::optional<std::string> TMain::ChooseFolder(const std::string& title,
+                                               const std::string& startFolder) {
+  std::optional<std::string> folder =
+      prompts_.ChooseFolder({.title = title, .filter = {}, .startFolder = startFolder});
+  EndStoppingUnlessPending();
+  return folder;
+}
+
+bool TMain::AnswersForNobody() const {
+  return prompts_.AnswersForNobody();
+}
+
 void TMain::EndStoppingUnlessPending() {
   // The transfer has asked whether to stop and the user chose to go on: the message panel
   // says again what the transfer is doing.

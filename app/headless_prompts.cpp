@@ -70,6 +70,11 @@ std::optional<std::string> HeadlessPrompts::SaveFile(const FileDialogRequest& re
   return std::nullopt;
 }
 
+std::optional<std::string> HeadlessPrompts::ChooseFolder(const FileDialogRequest& request) {
+  Write("folder dialog cancelled: " + request.title);
+  return std::nullopt;
+}
+
 int HeadlessPrompts::Exec(QDialog& dialog) {
   Write("dialog closed: " + dialog.objectName().toStdString());
   return QDialog::Rejected;

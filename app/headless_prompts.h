@@ -22,6 +22,7 @@ class HeadlessPrompts : public Prompts, public DialogRunner {
                             Icon icon, const std::string& detail) override;
   std::optional<std::vector<std::string>> OpenFiles(const FileDialogRequest& request) override;
   std::optional<std::string> SaveFile(const FileDialogRequest& request) override;
+  std::optional<std::string> ChooseFolder(const FileDialogRequest& request) override;
   int Exec(QDialog& dialog) override;
   bool AnswersForNobody() const override { return true; }
 

@@ -26,6 +26,9 @@ class ProgramPrompts : public Prompts, public DialogRunner, public SaveFilterCho
   std::optional<std::string> SaveFile(const FileDialogRequest& request) override {
     return Chosen().SaveFile(request);
   }
+  std::optional<std::string> ChooseFolder(const FileDialogRequest& request) override {
+    return Chosen().ChooseFolder(request);
+  }
   bool AnswersForNobody() const override { return unattended_; }
   int Exec(QDialog& dialog) override {
     return unattended_ ? headless_.Exec(dialog) : qt_.Exec(dialog);

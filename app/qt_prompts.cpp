@@ -159,6 +159,17 @@ std::optional<std::string> QtPrompts::SaveFile(const FileDialogRequest& request)
   return chosen.first().toStdString();
 }
 
+std::optional<std::string> QtPrompts::ChooseFolder(const FileDialogRequest& request) {
+  QFileDialog dialog(BoxParent());
+  PrepareFileDialog(dialog, request, QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty()) return std::nullopt;
+  return chosen.first().toStdString();
+}
+
 int QtPrompts::Exec(QDialog& dialog) {
   return dialog.exec();
 }

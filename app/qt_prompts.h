@@ -19,6 +19,7 @@ class QtPrompts : public Prompts, public DialogRunner, public SaveFilterChoice {
                             Icon icon, const std::string& detail) override;
   std::optional<std::vector<std::string>> OpenFiles(const FileDialogRequest& request) override;
   std::optional<std::string> SaveFile(const FileDialogRequest& request) override;
+  std::optional<std::string> ChooseFolder(const FileDialogRequest& request) override;
   int Exec(QDialog& dialog) override;
   int LastSaveFilter() const override { return lastSaveFilter_; }
 

@@ -7,6 +7,7 @@
 #include "common/globals.h"
 #include "common/numbers.h"
 #include "naming/naming.h"
+#include "texts/filled_text.h"
 #include "texts/help.h"
 
 namespace {
@@ -74,10 +75,25 @@ void AddHeader(Lines& lines, const SelfUnitRequest& request, const std::string& 
              "# anything.", "set -u", "set -C", ""});
 }
 
+bool AnyRecovery(const SelfUnitRequest& request) {
+  return std::any_of(request.series.begin(), request.series.end(),
+                     [](const SelfUnitSeries& series) { return !series.recoveryIndex.empty(); });
+}
+
+// After a message on a bad piece, where the series has recovery files: the line that repairs
+// the pieces with par2 (each series sets advice before it is restored).
+std::string Advised(bool advises, const std::string& indent) {
+  return advises ? "\n" + indent + "advise" : std::string();
+}
+
 // The functions each series calls with: NUMBER BIG TOTAL [PIECE SIZE SHA256]...
-void AddFunctions(Lines& lines, bool removePieces) {
+void AddFunctions(Lines& lines, bool removePieces, bool advises) {
   lines.Add({"remove=" + std::string(removePieces ? "1" : "0"), "failed=0", "", "say() {",
              "  printf '%s\\n' \"$1\"", "}", ""});
+  if (advises) {
+    lines.Add({"advice=", "advise() {", "  if [ -n \"$advice\" ]; then", "    say \"$advice\"",
+               "  fi", "}", ""});
+  }
   lines.Add({"hasher=",
              "if command -v sha256sum >/dev/null 2>&1; then",
              "  hasher=sha256sum",
@@ -107,12 +123,12 @@ void AddFunctions(Lines& lines, bool removePieces) {
              "  ok=0",
              "  while [ \"$#\" -ge 3 ]; do",
              "    if [ ! -f \"./$1\" ]; then",
-             "      " + SaidWith(kTextMissingPiece, "1"),
+             "      " + SaidWith(kTextMissingPiece, "1") + Advised(advises, "      "),
              "      ok=1",
              "    else",
              "      size \"$1\"",
              "      if [ \"$n\" != \"$2\" ]; then",
-             "        " + SaidWith(kTextWrongSize, "1"),
+             "        " + SaidWith(kTextWrongSize, "1") + Advised(advises, "        "),
              "        ok=1",
              "      fi",
              "    fi",
@@ -145,7 +161,7 @@ void AddFunctions(Lines& lines, bool removePieces) {
              "  while [ \"$#\" -ge 3 ]; do",
              "    if [ -n \"$3\" ]; then",
              "      if ! digest \"$1\" || [ \"$d\" != \"$3\" ]; then",
-             "        " + SaidWith(kTextWrongContent, "1"),
+             "        " + SaidWith(kTextWrongContent, "1") + Advised(advises, "        "),
              "        ok=1",
              "      fi",
              "    fi",
@@ -236,10 +252,16 @@ int64_t TotalSize(const PlannedSeries& pieces) {
 // A piece the plan does not cover gets no size any file can have, so its series fails
 // cleanly instead of being joined unchecked.
 void AddSeries(Lines& lines, int number, const SelfUnitSeries& series, const PlannedSeries& planned,
-               const std::string& ending) {
+               const std::string& ending, bool advises) {
   PlannedSeries pieces(static_cast<size_t>(std::max(series.pieceCount, 1)), PlannedPiece{-1, {}});
   std::copy_n(planned.begin(), std::min(planned.size(), pieces.size()), pieces.begin());
   const std::string base = FileNamePart(series.pieceBasePath);
+  if (advises) {
+    lines.Add("advice=" + (series.recoveryIndex.empty()
+                               ? std::string()
+                               : ShellQuoted(FilledText(kTextRunParRepair,
+                                                        ShellQuoted(series.recoveryIndex)))));
+  }
   lines.Add("restore " + NumberText(number) + " " + ShellQuoted(FileNamePart(series.bigFilePath)) +
             " " + ShellQuoted(NumberText(TotalSize(pieces))) + " \\");
   for (size_t k = 1; k <= pieces.size(); ++k) {
@@ -294,11 +316,12 @@ SelfUnitText BuildRejoinScriptText(const SelfUnitRequest& request,
 
   Lines lines;
   AddHeader(lines, request, scriptName);
-  AddFunctions(lines, request.removeSmallFiles);
+  const bool advises = AnyRecovery(request);
+  AddFunctions(lines, request.removeSmallFiles, advises);
   AddChangeToOwnFolder(lines);
   for (size_t i = 0; i < request.series.size(); ++i) {
     AddSeries(lines, static_cast<int>(i) + 1, request.series[i],
-              i < planned.size() ? planned[i] : PlannedSeries(), request.ending);
+              i < planned.size() ? planned[i] : PlannedSeries(), request.ending, advises);
   }
   lines.Add({"if [ \"$failed\" = 0 ]; then", "  " + Said(kTextFilesRestored), "else",
              "  " + Said(kTextScriptNotAllRestored), "fi", "exit \"$failed\""});

@@ -162,7 +162,8 @@ std::vector<SelfUnitSeries> ZipSeries(const std::vector<std::string>& selectedFi
                                       const std::vector<int64_t>& selectedFileSizes,
                                       const std::vector<std::string>& splitBases,
                                       const std::vector<int32_t>& splitCounts,
-                                      const std::vector<std::vector<int64_t>>& splitPieceSizes) {
+                                      const std::vector<std::vector<int64_t>>& splitPieceSizes,
+                                      const std::vector<std::string>& splitRecoveryIndexes) {
   const size_t count = std::min(
       {selectedFiles.size(), selectedFileSizes.size(), splitBases.size(), splitCounts.size()});
   std::vector<SelfUnitSeries> series;
@@ -171,7 +172,8 @@ std::vector<SelfUnitSeries> ZipSeries(const std::vector<std::string>& selectedFi
     // A file whose plan was refused got no pieces; a block for it would join nothing.
     if (splitCounts[i] <= 0) continue;
     series.push_back({selectedFiles[i], selectedFileSizes[i], splitBases[i], splitCounts[i],
-                      i < splitPieceSizes.size() ? splitPieceSizes[i] : std::vector<int64_t>()});
+                      i < splitPieceSizes.size() ? splitPieceSizes[i] : std::vector<int64_t>(),
+                      i < splitRecoveryIndexes.size() ? splitRecoveryIndexes[i] : std::string()});
   }
   return series;
 }

@@ -16,15 +16,21 @@ struct SelfUnitSeries {
   // Each piece's size as the split left it, piece k at [k - 1]; empty when not known. Only the
   // rejoin script checks them.
   std::vector<int64_t> pieceSizes = {};
+  // The bare name of the recovery index of the split; empty when it wrote no recovery files.
+  // Only the rejoin script names it.
+  std::string recoveryIndex = {};
 };
 
 // The window's four parallel lists taken in step. A split that stopped early leaves some
 // lists shorter; the series end with the shortest list. The pieces' sizes, when given, are a
-// fifth list in step with them.
-std::vector<SelfUnitSeries> ZipSeries(
-    const std::vector<std::string>& selectedFiles, const std::vector<int64_t>& selectedFileSizes,
-    const std::vector<std::string>& splitBases, const std::vector<int32_t>& splitCounts,
-    const std::vector<std::vector<int64_t>>& splitPieceSizes = {});
+// fifth list in step with them, and the bare names of the recovery indexes (empty for none)
+// a sixth.
+std::vector<SelfUnitSeries> ZipSeries(const std::vector<std::string>& selectedFiles,
+                                      const std::vector<int64_t>& selectedFileSizes,
+                                      const std::vector<std::string>& splitBases,
+                                      const std::vector<int32_t>& splitCounts,
+                                      const std::vector<std::vector<int64_t>>& splitPieceSizes = {},
+                                      const std::vector<std::string>& splitRecoveryIndexes = {});
 
 struct SelfUnitRequest {
   std::vector<SelfUnitSeries> series;

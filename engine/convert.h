@@ -311,7 +311,12 @@ class Convert {
   // are known before, else in a second pass over the big file; written after the checksum
   // list, before the big file may go.
   void StartRecovery(const Request& request);
-  Step FinishRecovery(const Request& request);
+  Step FinishRecovery(const Request& request, bool pauses, bool removable);
+  // With pauses (recovery_media.cpp): on media of their own or in a folder the user names.
+  Step WriteRecoveryApart(const Request& request, bool removable);
+  // Both return 0, ECANCELED when the user declined, or the system's error number.
+  int WriteRecoveryOnMedia(const Request& request, bool removable, int64_t count);
+  int WriteRecoveryInFolder(const Request& request, int64_t count);
   void RemoveStaleRecovery(const Request& request);
   // Whether the bytes pass through the buffer to be hashed.
   bool PassesBytes() const { return hashing_ || recovery_.Running(); }

@@ -39,6 +39,14 @@ class MeteredWindow final : public TransferWindow {
   void PumpMessages() override { window_->PumpMessages(); }
   void ShowHourglass() override { window_->ShowHourglass(); }
   void RepaintMainWindow() override { window_->RepaintMainWindow(); }
+  std::optional<std::string> ChooseFolder(const std::string& title,
+                                          const std::string& startFolder) override {
+    meter_.Pause();
+    std::optional<std::string> folder = window_->ChooseFolder(title, startFolder);
+    meter_.Resume();
+    return folder;
+  }
+  bool AnswersForNobody() const override { return window_->AnswersForNobody(); }
 
  private:
   ProgressMeter& meter_;

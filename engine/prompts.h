@@ -30,6 +30,9 @@ class Prompts {
   // Full paths chosen, in the dialog's order; nullopt when cancelled.
   virtual std::optional<std::vector<std::string>> OpenFiles(const FileDialogRequest& request) = 0;
   virtual std::optional<std::string> SaveFile(const FileDialogRequest& request) = 0;
+  // An existing folder chosen (title and startFolder of the request count); nullopt when
+  // cancelled.
+  virtual std::optional<std::string> ChooseFolder(const FileDialogRequest& request) = 0;
   // True when nobody is there to answer: a question whose answer is plain is then not asked.
   virtual bool AnswersForNobody() const { return false; }
 };

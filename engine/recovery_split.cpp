@@ -51,7 +51,8 @@ double RecoveryShare(const std::vector<int64_t>& pieceSizes, int64_t recoveryPie
 RecoveryStart RecoverySplit::Start(const std::string& bigFilePath, int64_t offset,
                                    const std::vector<int64_t>& pieceSizes,
                                    const std::vector<std::string>& pieceNames,
-                                   int64_t recoveryPieces, const RecoveryMemory& memory) {
+                                   int64_t recoveryPieces, const RecoveryMemory& memory,
+                                   const std::vector<std::string>& piecePaths) {
   encoder_.reset();
   error_ = RecoveryError::kNone;
   const std::vector<int64_t> sizes = SizesOfPieces(pieceSizes);
@@ -76,7 +77,8 @@ RecoveryStart RecoverySplit::Start(const std::string& bigFilePath, int64_t offse
     at += sizes[i];
   }
   std::vector<RecoveryPiece> pieces;
-  error_ = ReadFirstBlocks(bigFilePath, planned, pieces);
+  error_ = piecePaths.empty() ? ReadFirstBlocks(bigFilePath, planned, pieces)
+                              : ReadFirstBlocksOfFiles(piecePaths, planned, pieces);
   if (error_ == RecoveryError::kNone) {
     encoder_ = RecoveryEncoder::Start(std::move(pieces), plan.layout, error_, 0, memory);
   }
@@ -156,4 +158,30 @@ int RecoverySplit::Write(const std::string& base, const std::string& ending,
   }
   encoder_.reset();
   return error;
+}
+
+int RecoverySplit::Finish() {
+  if (!encoder_) return EINVAL;
+  if (!encoder_->Finished()) {
+    const RecoveryError finished = encoder_->Finish();
+    if (error_ == RecoveryError::kNone) error_ = finished;
+  }
+  if (error_ == RecoveryError::kNone) return 0;
+  return error_ == RecoveryError::kNoMemory ? ENOMEM : EIO;
+}
+
+int64_t RecoverySplit::FileCount() const {
+  return encoder_ && encoder_->Finished() ? encoder_->RecoverySlices() : 0;
+}
+
+int RecoverySplit::WritePart(const std::string& base, const std::string& ending,
+                             const std::string& bigFilePath, bool index, int64_t first,
+                             int64_t count, std::vector<std::string>& written) {
+  written.clear();
+  if (!encoder_ || !encoder_->Finished() || error_ != RecoveryError::kNone) return EINVAL;
+  // The whole set in one folder: stale files of its name there go, as after a plain split.
+  if (index && first == 0 && count == encoder_->RecoverySlices()) {
+    return WriteRecoveryFiles(*encoder_, base, ending, bigFilePath, written);
+  }
+  return WriteSomeRecoveryFiles(*encoder_, base, ending, bigFilePath, index, first, count, written);
 }

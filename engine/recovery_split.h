@@ -34,11 +34,14 @@ class RecoverySplit {
  public:
   // Plans the set for these pieces (index 0 holds none), named as the split names them (bare
   // names), reads each piece's first 16 KiB from the big file at offset plus the sizes before
-  // it, and starts the encoder, which keeps the slices beyond memory's budget in a file.
+  // it, and starts the encoder, which keeps the slices beyond memory's budget in a file. With
+  // piecePaths (piece j at j - 1), the pieces are written already and each is read from its
+  // own file instead: a split of standard input.
   RecoveryStart Start(const std::string& bigFilePath, int64_t offset,
                       const std::vector<int64_t>& pieceSizes,
                       const std::vector<std::string>& pieceNames, int64_t recoveryPieces,
-                      const RecoveryMemory& memory = {});
+                      const RecoveryMemory& memory = {},
+                      const std::vector<std::string>& piecePaths = {});
   bool Running() const { return encoder_ != nullptr; }
   void Stop() { encoder_.reset(); }
 
@@ -55,10 +58,24 @@ class RecoverySplit {
                            const std::vector<int64_t>& pieceSizes, unsigned char* buffer,
                            size_t capacity, const std::function<bool(int64_t)>& progress);
 
+  // The same from the pieces' own files (piece j at piecePaths[j - 1]), for a split whose big
+  // file cannot be read again (recovery_split_pieces.cpp).
+  RecoveryPass ReadPieces(const std::vector<std::string>& piecePaths,
+                          const std::vector<int64_t>& pieceSizes, unsigned char* buffer,
+                          size_t capacity, const std::function<bool(int64_t)>& progress);
+
   // Ends the set and writes its files beside the pieces: 0 or the system's error number.
   // written gets the files' paths. The encoder is gone afterwards.
   int Write(const std::string& base, const std::string& ending, const std::string& bigFilePath,
             std::vector<std::string>& written);
+
+  // For a set that goes out in parts (onto several media): Finish ends it (0 or the system's
+  // error number), then WritePart writes the index (when index is true) and the recovery files
+  // of exponents [first, first + count) under base, as often as needed, until Stop.
+  int Finish();
+  int64_t FileCount() const;  // the recovery files of the finished set, index not counted
+  int WritePart(const std::string& base, const std::string& ending, const std::string& bigFilePath,
+                bool index, int64_t first, int64_t count, std::vector<std::string>& written);
 
  private:
   std::unique_ptr<RecoveryEncoder> encoder_;

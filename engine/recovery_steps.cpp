@@ -69,7 +69,7 @@ void Convert::RemoveStaleRecovery(const Request& request) {
   }
 }
 
-Convert::Step Convert::FinishRecovery(const Request& request) {
+Convert::Step Convert::FinishRecovery(const Request& request, bool pauses, bool removable) {
   if (recoveryAfter_) {
     recoveryAfter_ = false;
     std::vector<std::string> names;
@@ -106,6 +106,8 @@ Convert::Step Convert::FinishRecovery(const Request& request) {
     }
   }
   if (!recovery_.Running() && !RecoveryNotWritten) return std::nullopt;
+  // Each recovery file is about a piece's size: the last medium has no room for them.
+  if (pauses && recovery_.Running()) return WriteRecoveryApart(request, removable);
   const std::string index = RecoveryIndexPath(PieceBasePath, request.ending);
   const int error = recovery_.Running() ? recovery_.Write(PieceBasePath, request.ending,
                                                           BigFilePath, RecoveryFilesWritten)

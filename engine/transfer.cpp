@@ -365,7 +365,7 @@ Convert::Exit Convert::SplitAttempt(Request& request) {
   if (Step step = CheckTotal(verified, expected)) return *step;
   // The split's result stands whether or not its checksum file could be written.
   WriteManifests(request);
-  if (Step step = FinishRecovery(request)) return *step;
+  if (Step step = FinishRecovery(request, pauses, removable)) return *step;
   if (request.removeBig && !range.ExtractOn && !RecoveryNotWritten) DeleteBigFile();
   return {false, kDone};
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "engine/prompts.h"
@@ -28,4 +29,14 @@ class TransferWindow {
   virtual void PumpMessages() = 0;
   virtual void ShowHourglass() = 0;
   virtual void RepaintMainWindow() = 0;
+  // A folder the user chooses for files that cannot go beside the pieces; nullopt when
+  // cancelled, or when nobody can choose.
+  virtual std::optional<std::string> ChooseFolder(const std::string& title,
+                                                  const std::string& startFolder) {
+    (void)title;
+    (void)startFolder;
+    return std::nullopt;
+  }
+  // True when nobody is there to answer (an unattended run).
+  virtual bool AnswersForNobody() const { return false; }
 };

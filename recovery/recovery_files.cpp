@@ -102,18 +102,30 @@ int RemoveRecoveryFiles(std::string_view base, std::string_view ending) {
   return error;
 }
 
-int WriteRecoveryFiles(const RecoveryEncoder& encoder, std::string_view base,
-                       std::string_view ending, const std::string& bigFilePath,
-                       std::vector<std::string>& written) {
+namespace {
+
+// Writes the index (when asked) and the recovery files of exponents [first, first + count), all
+// or none; paths gets their names in that order.
+int WriteChosenFiles(const RecoveryEncoder& encoder, std::string_view base, std::string_view ending,
+                     const std::string& bigFilePath, bool index, int64_t first, int64_t count,
+                     std::vector<std::string>& paths, std::vector<std::string>& written) {
   written.clear();
+  paths.clear();
   if (!encoder.Finished()) return EINVAL;
-  std::vector<std::string> paths;
+  const int64_t slices = encoder.RecoverySlices();
+  if (first < 0 || count < 0 || first > slices || count > slices - first) return EINVAL;
+  std::vector<int64_t> exponents;  // -1 for the index
   std::vector<std::string> temporaries;
   int error = 0;
   try {
-    const int64_t count = encoder.RecoverySlices();
-    paths.push_back(RecoveryIndexPath(base, ending));
-    for (int64_t e = 0; e < count; ++e) paths.push_back(RecoveryVolumePath(base, ending, e, count));
+    if (index) {
+      paths.push_back(RecoveryIndexPath(base, ending));
+      exponents.push_back(-1);
+    }
+    for (int64_t e = first; e < first + count; ++e) {
+      paths.push_back(RecoveryVolumePath(base, ending, e, slices));
+      exponents.push_back(e);
+    }
     for (const std::string& path : paths) {
       if (error == 0) error = CheckTarget(path, bigFilePath);
     }
@@ -125,8 +137,8 @@ int WriteRecoveryFiles(const RecoveryEncoder& encoder, std::string_view base,
       ::unlink(temporary.c_str());
       std::vector<Span> spans;
       std::string exponent;
-      const auto e = static_cast<int64_t>(i) - 1;
-      if (i > 0) {
+      const int64_t e = exponents[i];
+      if (e >= 0) {
         const std::string& header = encoder.RecoveryHeader(e);
         AppendU32(exponent, static_cast<uint32_t>(e));
         spans.push_back({header.data(), header.size()});
@@ -152,6 +164,28 @@ int WriteRecoveryFiles(const RecoveryEncoder& encoder, std::string_view base,
     for (const std::string& temporary : temporaries) ::unlink(temporary.c_str());
     return error;
   }
+  return 0;
+}
+
+// The renames should outlive a crash too.
+void FlushFolderOf(const std::string& path) {
+  const int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    ::fsync(folder);
+    ::close(folder);
+  }
+}
+
+}  // namespace
+
+int WriteRecoveryFiles(const RecoveryEncoder& encoder, std::string_view base,
+                       std::string_view ending, const std::string& bigFilePath,
+                       std::vector<std::string>& written) {
+  std::vector<std::string> paths;
+  const int error =
+      WriteChosenFiles(encoder, base, ending, bigFilePath, true, 0,
+                       encoder.Finished() ? encoder.RecoverySlices() : 0, paths, written);
+  if (error != 0) return error;
   try {
     for (const std::string& stale : RecoveryFilesOf(base, ending)) {
       if (std::find(written.begin(), written.end(), stale) == written.end()) {
@@ -161,11 +195,16 @@ int WriteRecoveryFiles(const RecoveryEncoder& encoder, std::string_view base,
   } catch (const std::bad_alloc&) {
     // The new set is whole; a stale file left over is only clutter, which par2 passes over.
   }
-  // The renames should outlive a crash too.
-  const int folder = ::open(FolderOf(paths.front()).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    ::fsync(folder);
-    ::close(folder);
-  }
+  FlushFolderOf(paths.front());
   return 0;
+}
+
+int WriteSomeRecoveryFiles(const RecoveryEncoder& encoder, std::string_view base,
+                           std::string_view ending, const std::string& bigFilePath, bool index,
+                           int64_t first, int64_t count, std::vector<std::string>& written) {
+  std::vector<std::string> paths;
+  const int error =
+      WriteChosenFiles(encoder, base, ending, bigFilePath, index, first, count, paths, written);
+  if (error == 0 && !paths.empty()) FlushFolderOf(paths.front());
+  return error;
 }

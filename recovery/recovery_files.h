@@ -21,6 +21,13 @@ int WriteRecoveryFiles(const RecoveryEncoder& encoder, std::string_view base,
                        std::string_view ending, const std::string& bigFilePath,
                        std::vector<std::string>& written);
 
+// Writes some of the set's files in the same way, for a set that goes out on several media:
+// the index when index is true, and the recovery files of exponents [first, first + count).
+// Nothing else is deleted; EINVAL also for a range outside the set.
+int WriteSomeRecoveryFiles(const RecoveryEncoder& encoder, std::string_view base,
+                           std::string_view ending, const std::string& bigFilePath, bool index,
+                           int64_t first, int64_t count, std::vector<std::string>& written);
+
 // The plain files beside the pieces that a split of this base and ending writes as recovery
 // files: base + ending + ".par2" and base + ending + ".vol<digits>+<digits>.par2" (or with '-'
 // between the numbers, as other programs name theirs), sorted.

@@ -280,6 +280,7 @@ inline constexpr int kTextShellExists = 332;          // "already exists; --forc
 inline constexpr int kTextShellNoTerminal = 333;      // "no terminal to ask on: ..."
 inline constexpr int kTextShellInsertMedium = 334;    // "Insert medium %1, then press Enter"
 inline constexpr int kTextShellFewerBytes = 335;      // "has fewer bytes than the %1 pieces asked for"
+inline constexpr int kTextShellRepairHelp = 359;   // "Usage: slivver repair [OPTION]... ..."
 
 // The launcher, which loads the window only when one is wanted.
 inline constexpr int kTextWindowNotLoaded = 336;  // "The window could not be loaded: "
@@ -328,4 +329,6 @@ inline constexpr int kTextMoreRecoveryFilesNeeded = 352;  // "They cannot be reb
 inline constexpr int kTextRebuildQuestion = 353;          // "Rebuild the damaged smaller files ..."
 inline constexpr int kTextRebuilt = 354;                  // "Rebuilt from the recovery files: "
 inline constexpr int kTextNotRebuilt = 355;               // "The smaller files could not be ..."
+inline constexpr int kTextRecoveryMediaQuestion = 356;    // "Each recovery file needs a medium ..."
+inline constexpr int kTextRunParRepair = 357;             // "Run: par2 repair %1"
 // clang-format on

@@ -292,6 +292,68 @@ TEST_F(RejoinScriptRun, EveryFaultFailsCleanlyAndKeepsThePieces) {
   }
 }
 
+// Guards against advice that names the wrong file or cannot be pasted as it is printed: each bad
+// piece of a series with recovery files is followed by the par2 command that repairs it, and
+// that command, run as printed, does.
+TEST_F(RejoinScriptRun, WithRecoveryFilesEachBadPieceNamesThePar2Repair) {
+  if (::access("/usr/bin/par2", X_OK) != 0) GTEST_SKIP() << "par2 is missing (scripts/test)";
+  const std::vector<FailureCase> cases = {
+      {"missing piece", Fault::kMissingPiece, "Missing: b it's.bin.Slivved_2\n"},
+      {"short piece", Fault::kShortPiece, "Wrong size: b it's.bin.Slivved_2\n"},
+      {"wrong content", Fault::kWrongContent, "Wrong content: b it's.bin.Slivved_2\n"},
+  };
+  const std::string advice = "Run: par2 repair 'b it'\\''s.bin.Slivved_.par2'\n";
+  for (const FailureCase& row : cases) {
+    SCOPED_TRACE(row.name);
+    const std::string folder = Path(std::string("recovery-") + row.name);
+    const std::string bytes = Bytes(3000, 5);
+    SelfUnitSeries series = WriteSeries(folder, "b it's.bin", bytes, 1000, true);
+    series.recoveryIndex = "b it's.bin.Slivved_.par2";
+    const SelfUnitSeries plain = WriteSeries(folder, "a.bin", Bytes(2000, 6), 1000, true);
+    ASSERT_EQ(RunShell("cd '" + folder +
+                       "' && par2 create -q -q -s1000 -c1 -n1 \"b it's.bin.Slivved_.par2\" "
+                       "\"b it's.bin.Slivved_\"? >/dev/null"),
+              0);
+    const std::string script = folder + "/SelfUnit.sh";
+    ASSERT_EQ(WriteSelfUnitFile(script, Request({series, plain}, false)).outcome,
+              SelfUnitOutcome::kCreated);
+    const std::string piece2 = PieceName(series.pieceBasePath, kEnding, 2);
+    // The series without recovery files gets no advice when its piece is missing.
+    fs::remove(PieceName(plain.pieceBasePath, kEnding, 1));
+    switch (row.fault) {
+      case Fault::kMissingPiece:
+        fs::remove(piece2);
+        break;
+      case Fault::kShortPiece:
+        WriteAt(piece2, bytes.substr(1000, 999));
+        break;
+      default: {
+        std::string damaged = bytes.substr(1000, 1000);
+        damaged[7] = static_cast<char>(damaged[7] ^ 1);
+        WriteAt(piece2, damaged);
+      }
+    }
+
+    const ScriptRun run = Run(Shells()[0], script);
+
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find(std::string(row.message) + advice), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Missing: a.bin.Slivved_1\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Missing: a.bin.Slivved_1\nRun:"), std::string::npos) << run.output;
+    // The line as printed, without "Run: ", repairs the piece, and the series is then restored.
+    const std::string command = advice.substr(5, advice.size() - 6);
+    ASSERT_EQ(RunShell("cd '" + folder + "' && " + command + " >/dev/null 2>&1"), 0);
+    EXPECT_EQ(ReadWholeFile(piece2), bytes.substr(1000, 1000));
+    EXPECT_EQ(Run(Shells()[0], script).status, 1);
+    EXPECT_EQ(ReadWholeFile(folder + "/b it's.bin"), bytes);
+  }
+  // Without recovery files the script is as before: no advice at all.
+  const SelfUnitSeries plain = WriteSeries(Path("plain"), "c.bin", Bytes(2000, 8), 1000, true);
+  ASSERT_EQ(WriteSelfUnitFile(Path("plain/SelfUnit.sh"), Request({plain}, false)).outcome,
+            SelfUnitOutcome::kCreated);
+  EXPECT_EQ(ReadWholeFile(Path("plain/SelfUnit.sh")).find("advi"), std::string::npos);
+}
+
 // A tools folder with only what the script needs besides a hasher.
 class RejoinScriptTools : public RejoinScriptRun {
  protected:

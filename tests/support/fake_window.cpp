@@ -20,6 +20,19 @@ void FakeWindow::VerifyAllUsed() {
   verified_ = true;
   EXPECT_EQ(expected_.size(), 0u) << "scripted answers were not asked for";
   EXPECT_EQ(pumpActions_.size(), 0u) << "pump actions did not run (too few pumps)";
+  EXPECT_EQ(folders_.size(), 0u) << "scripted folder dialogs were not shown";
+}
+
+std::optional<std::string> FakeWindow::ChooseFolder(const std::string& title,
+                                                    const std::string& startFolder) {
+  folderDialogs.emplace_back(title, startFolder);
+  if (folders_.empty()) {
+    ADD_FAILURE() << "unexpected folder dialog: " << title;
+    return std::nullopt;
+  }
+  std::optional<std::string> folder = std::move(folders_.front());
+  folders_.pop_front();
+  return folder;
 }
 
 std::vector<std::string> FakeWindow::StatusTexts(int panel) const {

@@ -29,6 +29,10 @@ class FakeWindow : public TransferWindow {
     answerAll_ = answer;
     answerAllBefore_ = std::move(before);
   }
+  // The next folder dialog returns this folder; nullopt cancels it.
+  void ExpectFolder(std::optional<std::string> folder) { folders_.push_back(std::move(folder)); }
+  // The window stands for an unattended run.
+  void AnswerForNobody() { nobody_ = true; }
   // Runs the action at the n-th message pump, counted from 1.
   void AtPump(int n, Action action) { pumpActions_[n] = std::move(action); }
   // Runs the action at every message pump, before the pump's own action (a clock that
@@ -37,7 +41,7 @@ class FakeWindow : public TransferWindow {
   // Presses the Stop button at the n-th message pump.
   void PressStopAtPump(int n);
 
-  size_t Pending() const { return expected_.size() + pumpActions_.size(); }
+  size_t Pending() const { return expected_.size() + pumpActions_.size() + folders_.size(); }
   // Fails the test when a scripted answer or pump action was not used.
   void VerifyAllUsed();
 
@@ -54,6 +58,8 @@ class FakeWindow : public TransferWindow {
   int selectedLine = -1;
   int pieceListRepaints = 0;
   std::vector<ShownMessage> messages;
+  // The folder dialogs shown: title and start folder.
+  std::vector<std::pair<std::string, std::string>> folderDialogs;
   int pumps = 0;
   int hourglasses = 0;
   int mainWindowRepaints = 0;
@@ -76,6 +82,9 @@ class FakeWindow : public TransferWindow {
   void PumpMessages() override;
   void ShowHourglass() override { ++hourglasses; }
   void RepaintMainWindow() override { ++mainWindowRepaints; }
+  std::optional<std::string> ChooseFolder(const std::string& title,
+                                          const std::string& startFolder) override;
+  bool AnswersForNobody() const override { return nobody_; }
 
  private:
   struct Expected {
@@ -86,6 +95,8 @@ class FakeWindow : public TransferWindow {
   std::deque<Expected> expected_;
   std::optional<Answer> answerAll_;
   Action answerAllBefore_;
+  std::deque<std::optional<std::string>> folders_;
+  bool nobody_ = false;
   std::map<int, Action> pumpActions_;
   Action everyPump_;
   bool verified_ = false;

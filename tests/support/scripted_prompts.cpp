@@ -18,6 +18,10 @@ void ScriptedPrompts::ExpectSave(std::optional<std::string> path) {
   expectedSaves_.push_back(std::move(path));
 }
 
+void ScriptedPrompts::ExpectFolder(std::optional<std::string> folder) {
+  expectedFolders_.push_back(std::move(folder));
+}
+
 Answer ScriptedPrompts::MessageBox(const std::string& text, const std::string& caption,
                                    Buttons buttons, Icon icon) {
   return DetailedMessageBox(text, caption, buttons, icon, {});
@@ -64,8 +68,20 @@ std::optional<std::string> ScriptedPrompts::SaveFile(const FileDialogRequest& re
   return path;
 }
 
+std::optional<std::string> ScriptedPrompts::ChooseFolder(const FileDialogRequest& request) {
+  fileDialogs.push_back(request);
+  if (expectedFolders_.empty()) {
+    ADD_FAILURE() << "unexpected folder dialog: " << request.title;
+    return std::nullopt;
+  }
+  auto folder = expectedFolders_.front();
+  expectedFolders_.pop_front();
+  return folder;
+}
+
 size_t ScriptedPrompts::Pending() const {
-  return expectedMessages_.size() + expectedOpens_.size() + expectedSaves_.size();
+  return expectedMessages_.size() + expectedOpens_.size() + expectedSaves_.size() +
+         expectedFolders_.size();
 }
 
 void ScriptedPrompts::VerifyAllUsed() {
@@ -73,4 +89,5 @@ void ScriptedPrompts::VerifyAllUsed() {
   EXPECT_EQ(expectedMessages_.size(), 0u) << "scripted message answers were not asked for";
   EXPECT_EQ(expectedOpens_.size(), 0u) << "scripted open dialogs were not shown";
   EXPECT_EQ(expectedSaves_.size(), 0u) << "scripted save dialogs were not shown";
+  EXPECT_EQ(expectedFolders_.size(), 0u) << "scripted folder dialogs were not shown";
 }

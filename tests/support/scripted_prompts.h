@@ -29,6 +29,8 @@ class ScriptedPrompts : public Prompts {
   void ExpectOpen(std::optional<std::vector<std::string>> paths);
   // The next save dialog returns this path; nullopt cancels it.
   void ExpectSave(std::optional<std::string> path);
+  // The next folder dialog returns this folder; nullopt cancels it.
+  void ExpectFolder(std::optional<std::string> folder);
   // Answers every further message box with this answer without failing (for runs that may
   // ask any number of times).
   void AnswerAllMessages(std::optional<Answer> answer) { answerAll_ = answer; }
@@ -39,6 +41,7 @@ class ScriptedPrompts : public Prompts {
                             Icon icon, const std::string& detail) override;
   std::optional<std::vector<std::string>> OpenFiles(const FileDialogRequest& request) override;
   std::optional<std::string> SaveFile(const FileDialogRequest& request) override;
+  std::optional<std::string> ChooseFolder(const FileDialogRequest& request) override;
 
   // Everything still scripted but not asked.
   size_t Pending() const;
@@ -56,6 +59,7 @@ class ScriptedPrompts : public Prompts {
   std::deque<ExpectedMessage> expectedMessages_;
   std::deque<std::optional<std::vector<std::string>>> expectedOpens_;
   std::deque<std::optional<std::string>> expectedSaves_;
+  std::deque<std::optional<std::string>> expectedFolders_;
   std::optional<Answer> answerAll_;
   bool verified_ = false;
 };
