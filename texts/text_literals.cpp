@@ -573,6 +573,7 @@ constexpr TextPair kLiteralTexts[] = {
      "hela ändå: "},
     {349, "The option /recovery= needs a whole number from 0 to 100 after the equals sign: ",
      "Alternativet /recovery= behöver ett heltal från 0 till 100 efter likhetstecknet: "},
+    {350, "R&epair the smaller files", "&Reparera de mindre filerna"},
     {351, "It can be rebuilt from the recovery files.",
      "Den kan återskapas från återställningsfilerna."},
     {352, "They cannot be rebuilt: %1 more recovery files would be needed.",
@@ -588,6 +589,11 @@ constexpr TextPair kLiteralTexts[] = {
      "Varje återställningsfil behöver ett eget medium: %1 till. Skriva dem på nya medier? Välj "
      "Nej för att lägga dem alla i en mapp."},
     {357, "Run: par2 repair %1", "Kör: par2 repair %1"},
+    {358,
+     "With pauses for several media, the smaller files can be rebuilt only when they all lie "
+     "in one folder. Nothing was changed.",
+     "Med paus för flera medier kan de mindre filerna återskapas bara när alla ligger i en "
+     "mapp. Inget ändrades."},
 };
 
 constexpr ShortenedText kShortenedTexts[] = {
