@@ -157,6 +157,7 @@ void TMain::BuildMenu() {
   FindPlaceToBigFile = item(File1, "FindPlaceToBigFile", QKeySequence(Qt::CTRL | Qt::Key_E));
   DoJoin = item(File1, "DoJoin", QKeySequence(Qt::CTRL | Qt::Key_J));
   VerifySmallFiles = item(File1, "VerifySmallFiles");
+  RepairSmallFiles = item(File1, "RepairSmallFiles");
   N3 = separator(File1, "N3");
   ClearRegistry = item(File1, "ClearRegistry");
   Exit = item(File1, "Exit", QKeySequence(Qt::CTRL | Qt::Key_Q));

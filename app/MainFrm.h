@@ -3,6 +3,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <span>
 #include <string>
@@ -27,6 +28,7 @@ class TFrmFileType;
 class TMemory;
 class TfrmCutChar;
 class TRecovery;
+class StandInFiles;
 class TfrmDisk;
 class TfrmExtract;
 class QAction;
@@ -113,6 +115,7 @@ class TMain : public QMainWindow, public TransferWindow {
   void FindPlaceToBigFileClick();
   void DoJoinClick();
   void VerifySmallFilesClick();
+  void RepairSmallFilesClick();
   void StopBtnClick();
   void MemoryUsageClick();
   void RemoveSmallClick();
@@ -124,8 +127,15 @@ class TMain : public QMainWindow, public TransferWindow {
   void CutAtCharClick();
   void RecoveryFilesClick();
   // Before a join: recovery files beside the series' pieces rebuild the missing and damaged
-  // ones, when the user agrees (a command-line run does). False when they could not.
-  bool RebuildBeforeJoin(const SeriesForm& form, const std::string& base);
+  // ones, when the user agrees (a command-line run does). False when they could not, or the
+  // user stopped it. Where the pieces' folder cannot be written they are rebuilt beside the
+  // target into standIns, for the join to read. mayConsume: false while a bad piece the set
+  // knows of stays unrebuilt.
+  bool RebuildBeforeJoin(const SeriesForm& form, const std::string& base, const std::string& target,
+                         StandInFiles& standIns, bool& mayConsume);
+  // Around the recovery files' long reading: the window locked, with the Stop button on.
+  void BeginStoppableWork();
+  void EndStoppableWork();
   void ChooseFiletypeClick();
   void HintClick();
   void AboutClick();
@@ -208,6 +218,7 @@ class TMain : public QMainWindow, public TransferWindow {
   QAction* FindPlaceToBigFile = nullptr;
   QAction* DoJoin = nullptr;
   QAction* VerifySmallFiles = nullptr;
+  QAction* RepairSmallFiles = nullptr;
   QAction* N3 = nullptr;
   QAction* ClearRegistry = nullptr;
   QAction* Exit = nullptr;
@@ -358,8 +369,10 @@ class TMain : public QMainWindow, public TransferWindow {
   // piece is missing (reported).
   // firstMayBeMissing: a series whose checksum list stands for it is listed, with no pieces,
   // when its first piece is missing, rather than refused.
+  // standIns: pieces rebuilt elsewhere, counted in their pieces' stead.
   bool ListSeries(const std::string& base, const SeriesForm& form, bool askDiskCount,
-                  bool firstMayBeMissing = false);
+                  bool firstMayBeMissing = false,
+                  const std::map<int64_t, std::string>& standIns = {});
   // The form of the selected series i; Slivver's own for a big file.
   SeriesForm SelectedForm(size_t i) const;
   // Says that the file is a volume of a multi-volume archive, which is not joined.

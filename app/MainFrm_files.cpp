@@ -62,6 +62,7 @@ void TMain::ConnectFileCommands() {
   connect(DoJoin, &QAction::triggered, this, &TMain::DoJoinClick);
   connect(DoJoinBtn, &QToolButton::clicked, this, &TMain::DoJoinClick);
   connect(VerifySmallFiles, &QAction::triggered, this, &TMain::VerifySmallFilesClick);
+  connect(RepairSmallFiles, &QAction::triggered, this, &TMain::RepairSmallFilesClick);
   connect(StopBtn, &QToolButton::clicked, this, &TMain::StopBtnClick);
   connect(ChooseFiletype, &QAction::triggered, this, &TMain::ChooseFiletypeClick);
 }
@@ -287,7 +288,7 @@ void TMain::DiscoverSeries() {
 }
 
 bool TMain::ListSeries(const std::string& base, const SeriesForm& form, bool askDiskCount,
-                       bool firstMayBeMissing) {
+                       bool firstMayBeMissing, const std::map<int64_t, std::string>& standIns) {
   convert_.BigFilePath = JoinFolderAndName(SplitPath, FileNamePart(convert_.BigFilePath));
   convert_.BigFileBytes = 0;
   ClearPieceList();
@@ -308,7 +309,7 @@ bool TMain::ListSeries(const std::string& base, const SeriesForm& form, bool ask
   }
   SavedCursor = BeginBusy(Text(kTextCountingFiles));
   if (ListInterruptedRestore(base, form)) return true;
-  const SeriesOnDisk series = CountSeriesOnDisk(form, base, AddedFileType);
+  const SeriesOnDisk series = CountSeriesOnDisk(form, base, AddedFileType, standIns);
   if (series.firstPieceMissing && !firstMayBeMissing) {
     ReportMissingFile(series.firstPiecePath);
     return false;

@@ -71,6 +71,7 @@ void TMain::EnableGroup(ControlGroup group, bool on) {
       DoJoinBtn->setEnabled(on);
       // Checking a series needs the same selection as restoring it.
       VerifySmallFiles->setEnabled(on);
+      RepairSmallFiles->setEnabled(on);
       // Restoring a series has no use for the sizing controls.
       rbSizeBase->setEnabled(!on);
       rbSizeFree->setEnabled(!on);

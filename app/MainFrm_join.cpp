@@ -9,6 +9,7 @@
 #include "engine/convert.h"
 #include "engine/medium.h"
 #include "engine/other_tools_list.h"
+#include "engine/recovery_repair.h"
 #include "naming/manifest_name.h"
 #include "naming/naming.h"
 #include "naming/other_series.h"
@@ -81,7 +82,13 @@ void TMain::DoJoinClick() {
       SmallerSizesLB->setEnabled(listEnabled);
       return;
     }
-    if (!RebuildBeforeJoin(form, base)) {
+    // Where ListSeries puts the restored file: pieces rebuilt off a disc go beside it.
+    const std::string target = JoinFolderAndName(
+        SplitPath, FileNamePart(i > 0 ? TargetOfBase(form, base) : convert_.BigFilePath));
+    // Gone, with whatever the join left of them, at the end of this series.
+    StandInFiles standIns;
+    bool mayConsume = true;
+    if (!RebuildBeforeJoin(form, base, target, standIns, mayConsume)) {
       EndBusy(Text(kTextAbnormalTermination), SavedCursor);
       failed = true;
       RunResult = 1;
@@ -91,7 +98,7 @@ void TMain::DoJoinClick() {
     if (i > 0) convert_.BigFilePath = TargetOfBase(form, base);
     JoinPath = platform::WorkingDirectory();
     // The number of pieces given when the first series was chosen serves every series.
-    if (!ListSeries(base, form, false)) {
+    if (!ListSeries(base, form, false, false, standIns.Files())) {
       RunResult = 1;
       SmallerSizesLB->setEnabled(listEnabled);
       return;
@@ -136,7 +143,9 @@ void TMain::DoJoinClick() {
                                           .removeSmall = RemoveSmallFiles && !upToGap,
                                           .range = Range,
                                           .form = form,
-                                          .resume = resume});
+                                          .resume = resume,
+                                          .standIns = standIns.Files(),
+                                          .mayConsume = mayConsume});
     UnlockAfterTransfer();
     StopBtn->setEnabled(false);
     // A press that came after the transfer's last look at it must not stop the next series.

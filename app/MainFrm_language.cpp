@@ -48,6 +48,7 @@ void TMain::ApplyTexts() {
   SetHint(DoJoin, Text(kTextRestoreFilesHint));
   Caption(VerifySmallFiles, kTextVerifySmallFiles);
   SetHint(VerifySmallFiles, Text(kTextVerifySmallFilesHint));
+  Caption(RepairSmallFiles, kTextRepairSmallFiles);
   Caption(Exit, kTextExit);
   SetHint(Exit, Text(kTextExitHint));
   SetHint(PBar, Text(kTextProgressHint));

@@ -1,13 +1,38 @@
-// Recovery files: the option's dialog, and the rebuild of damaged pieces before a join.
+// Recovery files: the option's dialog, the rebuild of damaged pieces before a join, and the
+// repair command that rebuilds them without joining.
+#include <QProgressBar>
+#include <QToolButton>
+
 #include "app/MainFrm.h"
 #include "app/dialog_runner.h"
+#include "common/globals.h"
 #include "common/numbers.h"
 #include "dialogs/Recovery.h"
+#include "engine/medium.h"
 #include "engine/recovery_repair.h"
+#include "engine/verify_outcome.h"
 #include "engine/verify_series.h"
 #include "naming/naming.h"
+#include "naming/other_series.h"
+#include "platform/files.h"
+#include "platform/listing.h"
 #include "texts/filled_text.h"
 #include "texts/help.h"
+
+namespace {
+
+std::string NamesOf(const std::vector<std::string>& paths) {
+  std::string names;
+  for (const std::string& path : paths) names += (names.empty() ? "" : ", ") + FileNamePart(path);
+  return names;
+}
+
+std::string FolderPart(const std::string& path) {
+  const std::string folder = platform::FolderOf(path);
+  return folder.empty() ? "." : folder;
+}
+
+}  // namespace
 
 void TMain::RecoveryFilesClick() {
   Recovery->SetPlan(convert_.PieceCount > 0 ? convert_.PieceSizes : std::vector<int64_t>());
@@ -16,12 +41,43 @@ void TMain::RecoveryFilesClick() {
   RecoveryPieces = Recovery->DialogPieces;
 }
 
-bool TMain::RebuildBeforeJoin(const SeriesForm& form, const std::string& base) {
+void TMain::BeginStoppableWork() {
+  StopBtn->setEnabled(true);
+  LockForTransfer();
+}
+
+void TMain::EndStoppableWork() {
+  UnlockAfterTransfer();
+  StopBtn->setEnabled(false);
+  PBar->setValue(0);
+  // A press that came after the work's last look at it must not stop the next command.
+  StopRequested = false;
+}
+
+bool TMain::RebuildBeforeJoin(const SeriesForm& form, const std::string& base,
+                              const std::string& target, StandInFiles& standIns, bool& mayConsume) {
+  mayConsume = true;
   // The checksum list says which pieces there are and confirms each rebuilt one.
   const SeriesToVerify series = SeriesToVerifyOf(form, base, AddedFileType);
   if (!series.unusable.empty()) return true;
-  const SeriesRecovery found = AssessRecovery(series.pieces);
-  if (!found.hasSet || found.bad.empty()) return true;
+  SeriesRecovery found = FindRecoverySet(series.pieces);
+  if (!found.hasSet) return true;
+  // A restore that consumed pieces holds them in its file, where the set cannot read them.
+  if (const auto restore = InterruptedRestoreOf(base, form);
+      restore && restore->journal.consuming) {
+    return true;
+  }
+  // Pieces on other media cannot be told from lost ones: the join reads them as it pauses.
+  if (PausesBeforePieces(PauseMode, PiecesOnRemovable) && !AllPiecesPresent(series.pieces)) {
+    SetStatus(1, Text(kTextRepairNeedsOneFolder));
+    return true;
+  }
+  BeginStoppableWork();
+  AssessFoundSet(found, series.pieces, ProgressInWindow(*this));
+  EndStoppableWork();
+  if (found.stopped) return false;
+  if (found.bad.empty()) return true;
+  mayConsume = false;
   if (found.moreNeeded > 0) {
     // The join goes on and reports the pieces that do not match.
     SetStatus(1, FilledText(kTextMoreRecoveryFilesNeeded, NumberText(found.moreNeeded)));
@@ -32,15 +88,22 @@ bool TMain::RebuildBeforeJoin(const SeriesForm& form, const std::string& base) {
                                              Buttons::YesNo, Icon::Question) != Answer::Yes) {
     return true;
   }
-  const RepairResult repair = RepairSeries(found, series.pieces, series.list);
+  // A disc cannot take the rebuilt pieces: they go beside the target, and the join reads
+  // them there.
+  const bool inPlace = platform::CanWriteIn(found.folder);
+  BeginStoppableWork();
+  const RepairResult repair =
+      inPlace ? RepairSeries(found, series.pieces, series.list, ProgressInWindow(*this))
+              : RebuildAside(found, series.pieces, series.list, FolderPart(target),
+                             ProgressInWindow(*this));
+  EndStoppableWork();
   if (repair.outcome == RepairOutcome::kRebuilt) {
-    std::string names;
-    for (const std::string& path : repair.rebuilt) {
-      names += (names.empty() ? "" : ", ") + FileNamePart(path);
-    }
-    SetStatus(1, Text(kTextRebuilt) + names);
+    standIns.Take(repair.standIns);
+    mayConsume = true;
+    SetStatus(1, Text(kTextRebuilt) + NamesOf(repair.rebuilt));
     return true;
   }
+  if (repair.stopped) return false;
   const std::string why =
       repair.outcome == RepairOutcome::kNotEnough
           ? FilledText(kTextMoreRecoveryFilesNeeded, NumberText(repair.moreNeeded))
@@ -48,4 +111,85 @@ bool TMain::RebuildBeforeJoin(const SeriesForm& form, const std::string& base) {
   prompts_.MessageBox(Text(kTextNotRebuilt) + why, Text(kTextAbnormalTermination), Buttons::Ok,
                       Icon::Stop);
   return false;
+}
+
+void TMain::RepairSmallFilesClick() {
+  if (SelectedFiles.empty()) return;
+  bool failed = false;
+
+  for (size_t i = 0; i < SelectedFiles.size(); ++i) {
+    const SeriesForm form = SelectedForm(i);
+    const std::string base = BaseOfFirstPiece(form, SelectedFiles[i], AddedFileType);
+    SmallFileNames->setText(QString::fromUtf8(SeriesNamesPattern(form, base, AddedFileType)));
+    SavedCursor = BeginBusy(Text(kTextVerifying));
+
+    const SeriesToVerify series = SeriesToVerifyOf(form, base, AddedFileType);
+    if (!series.unusable.empty()) {
+      // The list tells which pieces the series has and confirms what is rebuilt.
+      ShowVerification(DescribeUnusableManifest(series.unusable));
+      failed = true;
+      continue;
+    }
+    const auto count = static_cast<int64_t>(series.pieces.size());
+    SeriesRecovery found = FindRecoverySet(series.pieces);
+    const bool hasSet = found.hasSet;
+    if (hasSet && PausesBeforePieces(PauseMode, PiecesOnRemovable) &&
+        !AllPiecesPresent(series.pieces)) {
+      EndBusy(Text(kTextRepairNeedsOneFolder), SavedCursor);
+      failed = true;
+      continue;
+    }
+
+    BeginStoppableWork();
+    SeriesCheck check;
+    if (hasSet) {
+      AssessFoundSet(found, series.pieces, ProgressInWindow(*this));
+    } else {
+      // Without recovery files the list alone says what is wrong, and what it would take.
+      check = VerifySeries(series.pieces, series.list, TargetOfBase(form, base), *this);
+    }
+    EndStoppableWork();
+    if (found.stopped || check.stopped) {
+      ShowVerification(DescribeVerification({{}, true}, count, {}, 0));
+      failed = true;
+      break;
+    }
+    if (!hasSet) {
+      const auto bad = static_cast<int64_t>(check.findings.size());
+      ShowVerification(DescribeVerification(check, count, {}, bad));
+      failed = failed || bad > 0;
+      continue;
+    }
+    if (found.bad.empty()) {
+      ShowVerification(DescribeVerification({}, count, {}, 0));
+      continue;
+    }
+    if (found.moreNeeded > 0) {
+      EndBusy(FilledText(kTextMoreRecoveryFilesNeeded, NumberText(found.moreNeeded)), SavedCursor);
+      failed = true;
+      continue;
+    }
+    // The user asked for the rebuild: nothing more to ask.
+    BeginStoppableWork();
+    const RepairResult repair =
+        RepairSeries(found, series.pieces, series.list, ProgressInWindow(*this));
+    EndStoppableWork();
+    if (repair.outcome == RepairOutcome::kRebuilt) {
+      EndBusy(Text(kTextRebuilt) + NamesOf(repair.rebuilt), SavedCursor);
+      continue;
+    }
+    failed = true;
+    if (repair.stopped) {
+      ShowVerification(DescribeVerification({{}, true}, count, {}, 0));
+      break;
+    }
+    const std::string why =
+        repair.outcome == RepairOutcome::kNotEnough
+            ? FilledText(kTextMoreRecoveryFilesNeeded, NumberText(repair.moreNeeded))
+            : repair.detail;
+    prompts_.MessageBox(Text(kTextNotRebuilt) + why, Text(kTextAbnormalTermination), Buttons::Ok,
+                        Icon::Stop);
+    EndBusy(Text(kTextNotRebuilt) + why, SavedCursor);
+  }
+  RunResult = failed ? 1 : 0;
 }

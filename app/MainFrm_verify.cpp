@@ -52,13 +52,19 @@ void TMain::VerifySmallFilesClick() {
 
     // Recovery files beside the pieces may rebuild what is wrong: Verify says so.
     SeriesRecovery recovery;
-    if (!check.stopped && !check.findings.empty()) recovery = AssessRecovery(series.pieces);
-    ShowVerification(DescribeVerification(
-        check, count, recovery.moreNeeded == 0 ? recovery.bad : std::vector<int64_t>(),
-        recovery.hasSet ? recovery.moreNeeded : 0));
-    if (check.stopped || !check.findings.empty()) failed = true;
+    if (!check.stopped && !check.findings.empty()) {
+      BeginStoppableWork();
+      recovery = AssessRecovery(series.pieces, ProgressInWindow(*this));
+      EndStoppableWork();
+    }
+    const bool stopped = check.stopped || recovery.stopped;
+    ShowVerification(
+        DescribeVerification({check.findings, stopped}, count,
+                             recovery.moreNeeded == 0 ? recovery.bad : std::vector<int64_t>(),
+                             recovery.hasSet ? recovery.moreNeeded : 0));
+    if (stopped || !check.findings.empty()) failed = true;
     // Stop means the whole command, not only the series being read.
-    if (check.stopped) break;
+    if (stopped) break;
   }
   RunResult = failed ? 1 : 0;
 }

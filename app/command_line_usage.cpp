@@ -20,7 +20,7 @@ std::string VersionText() {
 
 std::string UsageText() {
   return R"(Usage: slivver [FILE]... [OPTION]...
-  or:  slivver split|join|verify [OPTION]... ARGUMENT...
+  or:  slivver split|join|verify|repair [OPTION]... ARGUMENT...
 
 Splits big files into smaller files (pieces) and restores them. Options select files and
 can split them without anybody at the window.
@@ -35,8 +35,11 @@ Shell commands:
   join [OPTION]... PIECE [OUTPUT]  restores the series of PIECE, verified against its
                                    checksum list; OUTPUT - writes to standard output
   verify [OPTION]... PIECE...      checks each series against its checksum list
+  repair [OPTION]... PIECE|LIST    rebuilds missing or damaged pieces from the PAR2
+                                   recovery files beside them (split -r R writes them)
 They run in the terminal without any window; slivver COMMAND --help shows a command's
-options. A file that is really named split, join or verify is reached as ./split and so on.
+options. A file that is really named split, join, verify or repair is reached as ./split
+and so on.
 
 Options:
   FILE                 a file to split, as /bigfile= with its full path; a file whose name

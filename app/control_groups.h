@@ -5,7 +5,8 @@
 enum class ControlGroup {
   Split = 0,            // DoSplit, DoSplitBtn, SmallerSizesLB
   PlaceForPieces = 1,   // FindPlaceToSmallFiles, FindPlaceToSmallFilesBtn
-  Join = 2,             // DoJoin, DoJoinBtn, VerifySmallFiles; the sizing controls the other way
+  Join = 2,             // DoJoin, DoJoinBtn, VerifySmallFiles, RepairSmallFiles; sizing: the
+                        // other way
   PlaceForBigFile = 3,  // FindPlaceToBigFile, FindPlaceToBigFileBtn
   BaseSizeChoice = 4,   // CBBaseSize
   PieceEdit = 5,        // ApplyNewSize, txtNewSize, ChangeItem

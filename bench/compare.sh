@@ -2,10 +2,13 @@
 # Times Slivver's engine, the whole program run without a display and its shell commands against
 # GNU coreutils on the same 1 GiB file of random bytes, runs alternating, and prints the median
 # wall times, their ratio and Slivver's peak memory. With hyperfine installed it also times the
-# start of the shell commands against GNU split's.
+# start of the shell commands against GNU split's. With par2 installed it times splits with
+# recovery files against GNU split followed by par2 create.
 #
 #   bench/compare.sh            # builds slivver_bench in build-bench (Release) first
 #   RUNS=11 bench/compare.sh    # runs per side (default 7, at least 5)
+#   CASES=recovery bench/compare.sh   # only the recovery rows (default: all)
+#   SPILL_PERCENT=2 bench/compare.sh  # the memory limit (% of RAM) of the spilled recovery row
 #   SIZE=209715200 bench/compare.sh   # bytes of the random file (default 1 GiB)
 #   SLIVVER_BENCH=/path/to/slivver_bench bench/compare.sh   # use a built harness
 #   BENCH_DIR=/somewhere bench/compare.sh   # where the temporary folder goes (default TMPDIR)
@@ -17,6 +20,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 runs="${RUNS:-7}"
+cases="${CASES:-all}"
 size="${SIZE:-$((1024 * 1024 * 1024))}"
 
 # Builds a target as a Release build without tests: build folder (below the root), the
@@ -92,9 +96,89 @@ compare() {
   echo "  $name: slivver ${s_times[*]} | gnu ${g_times[*]} | peak KiB ${peaks[*]}"
 }
 
+declare -a space_lines
+
+print_report() {
+  echo
+  echo "Wall times are medians unless marked min; ratio = slivver / gnu of the medians;"
+  echo "peak MiB = largest peak resident memory of the Slivver runs."
+  printf '%-30s %9s %9s %7s %9s %9s %9s\n' "case" "slivver s" "gnu s" "ratio" "min slv s" \
+    "min gnu s" "peak MiB"
+  printf '%s\n' "${report[@]}"
+  printf '%s\n' "${space_lines[@]}"
+}
+
 # Under /usr/bin/time the peak is that of the measured command: bash -c execs a lone
 # command, so it is the harness itself (and for GNU, split or cat).
 echo "Runs per side: $runs (alternating)"
+
+# Recovery files, R = 1 and 2: Slivver's split with checksums computes them in the pass that
+# hashes the pieces; GNU splits, then par2 create reads the pieces again, with one slice per
+# piece (-s: the piece size rounded up to a multiple of 4) and R recovery files. The split with
+# checksums alone shows what recovery adds. The spilled row makes R = 2 under a memory limit
+# of SPILL_PERCENT % of the RAM (default 1): the recovery slices that do not fit beside the
+# piece's 100 MiB block wait in a file. All commands take turns within each run, so load that
+# comes and goes falls on each alike; GNU's peak memory (par2's) is printed below the table.
+if command -v par2 >/dev/null; then
+  piece=104857600
+  slice=$(((piece + 3) / 4 * 4))
+  spill_percent="${SPILL_PERCENT:-1}"
+  gnu_recovery() {
+    printf "cd '%s' && split -b %s '%s' x && exec par2 create -q -q -s%s -c%s -n%s x.par2 x*" \
+      "$work/out" "$piece" "$work/big.bin" "$slice" "$1" "$1"
+  }
+  split_recovery="exec '$bench' split-recovery '$work/big.bin' '$work/out/big.bin' $piece"
+  rec_cmds=(
+    "$split_recovery 1" "$(gnu_recovery 1)"
+    "$split_recovery 2" "$(gnu_recovery 2)"
+    "$split_recovery 2 $spill_percent"
+    "exec '$bench' split-checksums '$work/big.bin' '$work/out/big.bin' $piece"
+    "cd '$work/out' && split -b $piece '$work/big.bin' x && exec sha256sum x* >x.sha256"
+  )
+  rec_times=() rec_peaks=()
+  for ((i = 1; i <= runs; i++)); do
+    for k in "${!rec_cmds[@]}"; do
+      fresh
+      rec_times[k]+="$(timed "$work/rss" bash -c "${rec_cmds[k]}") "
+      rec_peaks[k]+="$(cat "$work/rss") "
+    done
+  done
+  # name, index of Slivver's command, index of GNU's
+  recovery_row() {
+    local s_med g_med s_min g_min peak
+    s_med="$(printf '%s\n' ${rec_times[$2]} | median)"
+    g_med="$(printf '%s\n' ${rec_times[$3]} | median)"
+    s_min="$(printf '%s\n' ${rec_times[$2]} | sort -n | head -1)"
+    g_min="$(printf '%s\n' ${rec_times[$3]} | sort -n | head -1)"
+    peak="$(printf '%s\n' ${rec_peaks[$2]} | sort -n | tail -1)"
+    report+=("$(awk -v n="$1" -v s="$s_med" -v g="$g_med" -v a="$s_min" -v b="$g_min" \
+      -v p="$peak" 'BEGIN { printf "%-30s %9.3f %9.3f %7.3f %9.3f %9.3f %9.1f", n, s, g, s / g,
+        a, b, p / 1024 }')")
+    echo "  $1: slivver ${rec_times[$2]}| gnu ${rec_times[$3]}| peak KiB ${rec_peaks[$2]}"
+  }
+  recovery_row "split+sha256+recovery R=1" 0 1
+  recovery_row "split+sha256+recovery R=2" 2 3
+  recovery_row "R=2 spilled (RAM $spill_percent %)" 4 3
+  recovery_row "split+sha256, no recovery" 5 6
+  gnu_peak() { printf '%s\n' ${rec_peaks[$1]} | sort -n | tail -1 | awk '{ printf "%.1f", $1 / 1024 }'; }
+  space_lines+=("GNU peak memory (largest of the runs): par2 create R=1 $(gnu_peak 1) MiB, R=2 $(gnu_peak 3) MiB; sha256sum $(gnu_peak 6) MiB.")
+  # The set passes par2 verify, and the spilled set is the one made in memory, byte for byte.
+  fresh
+  "$bench" split-recovery "$work/big.bin" "$work/out/big.bin" "$piece" 2 | grep -q 'recovery_files=3'
+  mkdir "$work/ram"
+  mv "$work/out"/big.bin.Slivved_*.par2 "$work/ram/"
+  "$bench" split-recovery "$work/big.bin" "$work/out/big.bin" "$piece" 2 "$spill_percent" |
+    grep -q 'recovery_files=3'
+  for file in "$work/ram"/*.par2; do cmp "$file" "$work/out/${file##*/}"; done
+  (cd "$work/out" && par2 verify -q -q big.bin.Slivved_.par2 >/dev/null)
+  rm -rf "$work/ram"
+else
+  space_lines+=("Recovery rows skipped: they need par2 (apt-get install par2).")
+fi
+if [ "$cases" = recovery ]; then
+  print_report
+  exit 0
+fi
 compare "split 104857600 (11 pieces)" \
   "exec '$bench' split '$work/big.bin' '$work/out/big.bin' 104857600" \
   "cd '$work/out' && exec split -b 104857600 '$work/big.bin' x"
@@ -144,7 +228,6 @@ fi
 # byte once, for the hashes; GNU split writes a copy, which sha256sum then reads. Both run on
 # the same loop image, alternating; the space is what the image's files take after the run
 # beyond what they took before (btrfs filesystem du, shared blocks counted once).
-declare -a space_lines
 if [ "$(id -u)" -eq 0 ] && command -v mkfs.btrfs >/dev/null; then
   cow="$work/btrfs"
   mkdir -p "$cow"
@@ -291,10 +374,4 @@ else
   echo "hyperfine is not installed (apt-get install hyperfine): start-up rows left out"
 fi
 
-echo
-echo "Wall times are medians unless marked min; ratio = slivver / gnu of the medians;"
-echo "peak MiB = largest peak resident memory of the Slivver runs."
-printf '%-30s %9s %9s %7s %9s %9s %9s\n' "case" "slivver s" "gnu s" "ratio" "min slv s" \
-  "min gnu s" "peak MiB"
-printf '%s\n' "${report[@]}"
-printf '%s\n' "${space_lines[@]}"
+print_report

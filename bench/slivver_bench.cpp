@@ -3,12 +3,14 @@
 //
 //   slivver_bench split <big file> <pieces base path> <piece size> [cut code]
 //   slivver_bench split-checksums <big file> <pieces base path> <piece size>
+//   slivver_bench split-recovery <big file> <pieces base path> <piece size> <R> [RAM percent]
 //   slivver_bench join <pieces base path> <target>
 //
-// A join whose pieces have their checksum file beside them is checked against it.
-// Uses the default memory limits (10 % of the RAM, 100 % of a piece). Prints the result
-// code, whether the output shares data blocks with the input, the wall time of the call and
-// the peak resident memory of the process.
+// A join whose pieces have their checksum file beside them is checked against it; a split with
+// recovery writes the checksum file and R recovery files. Uses the default memory limits (10 %
+// of the RAM, 100 % of a piece) unless a RAM percent is given. Prints the result code, whether
+// the output shares data blocks with the input, the recovery files written, the memory limit,
+// the wall time of the call and the peak resident memory of the process.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -17,9 +19,11 @@
 #include <string>
 
 #include "common/numbers.h"
+#include "engine/block_rule.h"
 #include "engine/convert.h"
 #include "planning/series_discovery.h"
 #include "planning/size_plan.h"
+#include "platform/media.h"
 #include "texts/help.h"
 
 namespace {
@@ -32,14 +36,23 @@ int Usage() {
   std::fprintf(stderr,
                "usage: slivver_bench split <big file> <pieces base> <piece size> [cut code]\n"
                "       slivver_bench split-checksums <big file> <pieces base> <piece size>\n"
+               "       slivver_bench split-recovery <big file> <pieces base> <piece size> <R>"
+               " [RAM percent]\n"
                "       slivver_bench join <pieces base> <target>\n");
   return 2;
 }
 
-// A cut code of -1 splits without cut-at-character. With checksums the split writes its
-// checksum file, as the window does by default.
+// How a split runs besides its plan.
+struct SplitChoice {
+  int32_t cutCode = -1;  // -1: no cut-at-character
+  bool checksums = false;
+  int32_t recoveryPieces = 0;
+  int32_t ramPercent = kRamPercent;
+};
+
+// With checksums the split writes its checksum file, as the window does by default.
 int32_t PlanAndSplit(Convert& convert, const std::string& big, const std::string& base,
-                     int64_t pieceSize, int32_t cutCode, bool checksums) {
+                     int64_t pieceSize, const SplitChoice& choice) {
   const int64_t size = Convert::FileSize(big);
   if (size < 0) return kBigFileUnreadable;
   // Planned as the window plans it, so a piece size the window refuses is refused here too.
@@ -49,13 +62,14 @@ int32_t PlanAndSplit(Convert& convert, const std::string& big, const std::string
   convert.PieceBasePath = base;
   convert.PieceSizes = plan.PieceSizes;
   convert.PieceCount = plan.PieceCount;
-  return convert.Split({.ramPercent = kRamPercent,
+  return convert.Split({.ramPercent = choice.ramPercent,
                         .filePercent = kFilePercent,
                         .ending = kEnding,
                         .pauseMode = 2,
-                        .cutOn = cutCode >= 0,
-                        .cutCode = cutCode,
-                        .writeChecksums = checksums,
+                        .cutOn = choice.cutCode >= 0,
+                        .cutCode = choice.cutCode,
+                        .writeChecksums = choice.checksums,
+                        .recoveryPieces = choice.recoveryPieces,
                         .range = {.SplitLength = size}});
 }
 
@@ -79,11 +93,20 @@ int main(int argc, char** argv) {
 
   const auto start = std::chrono::steady_clock::now();
   int32_t result;
+  SplitChoice choice;
   if (command == "split" && (argc == 5 || argc == 6)) {
-    const int32_t cutCode = argc == 6 ? static_cast<int32_t>(ReadNumber(argv[5])) : -1;
-    result = PlanAndSplit(convert, argv[2], argv[3], ReadNumber(argv[4]), cutCode, false);
+    if (argc == 6) choice.cutCode = static_cast<int32_t>(ReadNumber(argv[5]));
+    result = PlanAndSplit(convert, argv[2], argv[3], ReadNumber(argv[4]), choice);
   } else if (command == "split-checksums" && argc == 5) {
-    result = PlanAndSplit(convert, argv[2], argv[3], ReadNumber(argv[4]), -1, true);
+    choice.checksums = true;
+    result = PlanAndSplit(convert, argv[2], argv[3], ReadNumber(argv[4]), choice);
+  } else if (command == "split-recovery" && (argc == 6 || argc == 7)) {
+    choice.checksums = true;
+    choice.recoveryPieces = static_cast<int32_t>(ReadNumber(argv[5]));
+    if (argc == 7) choice.ramPercent = static_cast<int32_t>(ReadNumber(argv[6]));
+    result = PlanAndSplit(convert, argv[2], argv[3], ReadNumber(argv[4]), choice);
+    // Recovery files that were asked for and not written fail the run.
+    if (choice.recoveryPieces > 0 && convert.RecoveryNotWritten) result = kBigFileUnreadable;
   } else if (command == "join" && argc == 4) {
     result = CountAndJoin(convert, argv[2], argv[3]);
   } else {
@@ -93,8 +116,12 @@ int main(int argc, char** argv) {
 
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("result=%d pieces=%d verified=%d shared=%d seconds=%.3f peak_rss_kib=%ld\n", result,
-              convert.PieceCount, convert.JoinVerified ? 1 : 0, convert.SharedBlocks ? 1 : 0,
-              elapsed.count(), usage.ru_maxrss);
+  const int64_t limit = RamLimit(choice.ramPercent, platform::PhysicalMemory());
+  std::printf(
+      "result=%d pieces=%d verified=%d shared=%d recovery_files=%zu ram_limit_mib=%lld "
+      "seconds=%.3f peak_rss_kib=%ld\n",
+      result, convert.PieceCount, convert.JoinVerified ? 1 : 0, convert.SharedBlocks ? 1 : 0,
+      convert.RecoveryFilesWritten.size(), static_cast<long long>(limit >> 20), elapsed.count(),
+      usage.ru_maxrss);
   return result == kDone || result == kSinglePiece ? 0 : 1;
 }

@@ -1,6 +1,6 @@
-# Bash completion for slivver(1): the shell commands split, join and verify, their options and
-# the names --preset knows, the window's keywords, and files. Uses the helpers of the
-# bash-completion package, which loads this file when "slivver" is first completed.
+# Bash completion for slivver(1): the shell commands split, join, verify and repair, their
+# options and the names --preset knows, the window's keywords, and files. Uses the helpers of
+# the bash-completion package, which loads this file when "slivver" is first completed.
 
 _slivver() {
   local cur prev words cword split
@@ -8,13 +8,13 @@ _slivver() {
 
   local command=${words[1]-}
   if ((cword == 1)) && [[ $cur != [-/]* ]]; then
-    COMPREPLY=($(compgen -W 'split join verify' -- "$cur"))
+    COMPREPLY=($(compgen -W 'split join verify repair' -- "$cur"))
     _filedir
     return
   fi
 
   case $command in
-    split | join | verify) ;;
+    split | join | verify | repair) ;;
     *)
       # The window: files to split or first pieces, and the designed keywords.
       if ((cword == 1)) && [[ $cur == -* ]]; then
@@ -48,20 +48,22 @@ _slivver() {
       _filedir
       return
       ;;
-    -b | --bytes | -n | --number | -s | --sizes | --cut-after | --ending)
+    -b | --bytes | -n | --number | -s | --sizes | --cut-after | --ending | -r | --recovery)
       return
       ;;
   esac
   $split && return
 
   if [[ $cur == -* ]]; then
-    local options='--quiet --progress --ending= --help --version'
+    local options='--ending= --help --version'
     case $command in
       split)
-        options+=' --bytes= --number= --sizes= --preset= --output-dir= --force --free-space
-          --cut-after= --delete --checksums --no-checksums --script= --pause='
+        options+=' --quiet --progress --bytes= --number= --sizes= --preset= --output-dir=
+          --force --free-space --cut-after= --delete --checksums --no-checksums --script=
+          --pause= --recovery='
         ;;
-      join) options+=' --output-dir= --force --verify-first --pause= --delete' ;;
+      join) options+=' --quiet --progress --output-dir= --force --verify-first --pause= --delete' ;;
+      verify) options+=' --quiet --progress' ;;
     esac
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace

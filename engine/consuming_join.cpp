@@ -71,8 +71,9 @@ Convert::Step Convert::TakeJournalledSeries(const Request& request, bool pauses)
 }
 
 bool Convert::ConsumesPieces(const Request& request, bool pauses) const {
-  if (!request.removeSmall || pauses || request.range.AppendOn || joinFile_ == joinTarget_ ||
-      PieceCount < 1) {
+  // Files rebuilt in the stead of pieces are the join's own, not pieces to take in.
+  if (!request.removeSmall || !request.mayConsume || !request.standIns.empty() || pauses ||
+      request.range.AppendOn || joinFile_ == joinTarget_ || PieceCount < 1) {
     return false;
   }
   // A rename cannot leave its file system.

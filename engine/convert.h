@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -130,6 +131,13 @@ class Convert {
     // Continues the interrupted join of this series that the journal beside the target
     // records (joins only); without such a journal the join starts afresh.
     bool resume = false;
+    // Pieces read from elsewhere (joins only): piece number -> the file rebuilt in the stead of
+    // a damaged or missing piece on media that cannot be written.
+    std::map<int64_t, std::string> standIns{};
+    // Whether a join that deletes its pieces may take them in as it goes (consume them). Not
+    // while recovery files know of a bad piece they have not rebuilt: the pieces consumed
+    // before it would be gone from the set that could still rebuild it.
+    bool mayConsume = true;
   };
 
   // A join runs without free space, deleting the big file, erasing and cut-at-character,

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
+#include "engine/convert.h"
+#include "engine/transfer_window.h"
 #include "integrity/digest.h"
 #include "naming/naming.h"
+#include "platform/files.h"
 #include "recovery/par2_reader.h"
 
 namespace {
@@ -27,7 +31,7 @@ const Par2Set* SetOfPieces(const Par2Scan& scan, const std::vector<std::string>&
 
 }  // namespace
 
-SeriesRecovery AssessRecovery(const std::vector<std::string>& piecePaths) {
+SeriesRecovery FindRecoverySet(const std::vector<std::string>& piecePaths) {
   SeriesRecovery found;
   if (piecePaths.empty()) return found;
   found.folder = FolderOf(piecePaths.front());
@@ -39,42 +43,77 @@ SeriesRecovery AssessRecovery(const std::vector<std::string>& piecePaths) {
   if (set == nullptr) return found;
   found.hasSet = true;
   found.set = *set;
-  found.assessment = AssessSet(found.set, found.folder);
+  return found;
+}
+
+void AssessFoundSet(SeriesRecovery& found, const std::vector<std::string>& piecePaths,
+                    const RecoveryProgress& progress) {
+  found.bad.clear();
+  found.moreNeeded = 0;
+  found.stopped = false;
+  if (!found.hasSet) return;
+  found.assessment = AssessSet(found.set, found.folder, progress);
+  if (found.assessment.stopped) {
+    // Half a reading judges nothing.
+    found.stopped = true;
+    return;
+  }
   for (const AssessedFile& file : found.assessment.files) {
     if (file.state == FileState::kGood) continue;
-    for (size_t i = 0; i < names.size(); ++i) {
-      if (names[i] == file.name) found.bad.push_back(static_cast<int64_t>(i) + 1);
+    for (size_t i = 0; i < piecePaths.size(); ++i) {
+      if (FileNamePart(piecePaths[i]) == file.name) {
+        found.bad.push_back(static_cast<int64_t>(i) + 1);
+      }
     }
   }
   // The set lists its files by File ID; the pieces go by number.
   std::sort(found.bad.begin(), found.bad.end());
   found.moreNeeded = found.assessment.MoreNeeded();
+}
+
+SeriesRecovery AssessRecovery(const std::vector<std::string>& piecePaths,
+                              const RecoveryProgress& progress) {
+  SeriesRecovery found = FindRecoverySet(piecePaths);
+  AssessFoundSet(found, piecePaths, progress);
   return found;
 }
 
-RepairResult RepairSeries(const SeriesRecovery& found, const std::vector<std::string>& piecePaths,
-                          const JoinList& list) {
-  RepairResult result;
-  if (!found.hasSet) return result;
+namespace {
+
+// What a rebuild into workFolder leaves: checked files, or the reason there are none (in
+// result, with nothing left behind).
+std::optional<RebuildResult> RebuildChecked(const SeriesRecovery& found,
+                                            const std::vector<std::string>& piecePaths,
+                                            const JoinList& list, const std::string& workFolder,
+                                            const RecoveryProgress& progress,
+                                            RepairResult& result) {
+  if (!found.hasSet) return std::nullopt;
   if (found.bad.empty()) {
     result.outcome = RepairOutcome::kNothingBad;
-    return result;
+    return std::nullopt;
   }
   if (found.moreNeeded > 0) {
     result.outcome = RepairOutcome::kNotEnough;
     result.moreNeeded = found.moreNeeded;
-    return result;
+    return std::nullopt;
   }
-  const RebuildResult rebuild =
-      RebuildFiles(found.set, found.folder, found.assessment, found.folder);
+  RebuildResult rebuild =
+      RebuildFiles(found.set, found.folder, found.assessment, workFolder, progress);
   if (rebuild.error != RebuildError::kNone) {
     result.outcome = rebuild.error == RebuildError::kNotEnough ? RepairOutcome::kNotEnough
                                                                : RepairOutcome::kFailed;
     result.moreNeeded = rebuild.more;
+    result.stopped = rebuild.error == RebuildError::kStopped;
     if (rebuild.systemError != 0) result.detail = std::strerror(rebuild.systemError);
-    return result;
+    return std::nullopt;
   }
-  // The checksum list has the last word: a rebuilt piece it does not confirm is not placed.
+  // The set goes by File ID; the pieces, and what is said of them, by number.
+  const auto numberOf = [&](const RebuiltFile& file) {
+    return std::find(piecePaths.begin(), piecePaths.end(), file.path) - piecePaths.begin();
+  };
+  std::sort(rebuild.files.begin(), rebuild.files.end(),
+            [&](const RebuiltFile& a, const RebuiltFile& b) { return numberOf(a) < numberOf(b); });
+  // The checksum list has the last word: a rebuilt piece it does not confirm is not used.
   for (const RebuiltFile& file : rebuild.files) {
     for (size_t i = 0; i < piecePaths.size(); ++i) {
       if (piecePaths[i] != file.path) continue;
@@ -84,18 +123,74 @@ RepairResult RepairSeries(const SeriesRecovery& found, const std::vector<std::st
         DiscardRebuiltFiles(rebuild.files);
         result.outcome = RepairOutcome::kFailed;
         result.detail = file.path;
-        return result;
+        return std::nullopt;
       }
     }
   }
-  const int error = PlaceRebuiltFiles(rebuild.files);
+  return rebuild;
+}
+
+}  // namespace
+
+RepairResult RepairSeries(const SeriesRecovery& found, const std::vector<std::string>& piecePaths,
+                          const JoinList& list, const RecoveryProgress& progress) {
+  RepairResult result;
+  const std::optional<RebuildResult> rebuild =
+      RebuildChecked(found, piecePaths, list, found.folder, progress, result);
+  if (!rebuild) return result;
+  const int error = PlaceRebuiltFiles(rebuild->files);
   if (error != 0) {
-    DiscardRebuiltFiles(rebuild.files);
+    DiscardRebuiltFiles(rebuild->files);
     result.outcome = RepairOutcome::kFailed;
     result.detail = std::strerror(error);
     return result;
   }
   result.outcome = RepairOutcome::kRebuilt;
-  for (const RebuiltFile& file : rebuild.files) result.rebuilt.push_back(file.path);
+  for (const RebuiltFile& file : rebuild->files) result.rebuilt.push_back(file.path);
   return result;
+}
+
+RepairResult RebuildAside(const SeriesRecovery& found, const std::vector<std::string>& piecePaths,
+                          const JoinList& list, const std::string& workFolder,
+                          const RecoveryProgress& progress) {
+  RepairResult result;
+  const std::optional<RebuildResult> rebuild =
+      RebuildChecked(found, piecePaths, list, workFolder, progress, result);
+  if (!rebuild) return result;
+  result.outcome = RepairOutcome::kRebuilt;
+  for (const RebuiltFile& file : rebuild->files) {
+    result.rebuilt.push_back(file.path);
+    for (size_t i = 0; i < piecePaths.size(); ++i) {
+      if (piecePaths[i] == file.path) {
+        result.standIns[static_cast<int64_t>(i) + 1] = file.temporary;
+      }
+    }
+  }
+  return result;
+}
+
+void StandInFiles::Take(const std::map<int64_t, std::string>& files) {
+  Discard();
+  files_ = files;
+}
+
+void StandInFiles::Discard() {
+  for (const auto& [number, path] : files_) platform::DeleteFile(path);
+  files_.clear();
+}
+
+bool AllPiecesPresent(const std::vector<std::string>& piecePaths) {
+  return std::all_of(piecePaths.begin(), piecePaths.end(),
+                     [](const std::string& path) { return platform::StampOf(path).has_value(); });
+}
+
+RecoveryProgress ProgressInWindow(TransferWindow& window) {
+  constexpr int kSteps = 100;
+  window.SetProgressRange(0, kSteps);
+  window.SetProgress(0);
+  return [&window](int64_t done, int64_t total) {
+    window.SetProgress(total > 0 ? static_cast<int>(std::min(done, total) * kSteps / total) : 0);
+    window.PumpMessages();
+    return !StopRequested;
+  };
 }

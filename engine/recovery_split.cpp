@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 #include "recovery/file_io.h"
 #include "recovery/first_blocks.h"
@@ -18,7 +19,24 @@ std::vector<int64_t> SizesOfPieces(const std::vector<int64_t>& pieceSizes) {
                                : std::vector<int64_t>();
 }
 
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 }  // namespace
+
+RecoveryMemory RecoveryMemoryFor(int64_t ramLimit, int64_t buffer, const std::string& pieceBase,
+                                 const std::string& bigFilePath, bool pauses) {
+  RecoveryMemory memory;
+  memory.budget = std::max<int64_t>(ramLimit - buffer, 0);
+  if (!pauses) memory.spillFolders.push_back(FolderOf(pieceBase));
+  memory.spillFolders.push_back(FolderOf(bigFilePath));
+  const char* temporary = std::getenv("TMPDIR");
+  memory.spillFolders.emplace_back(temporary != nullptr && *temporary != '\0' ? temporary : "/tmp");
+  return memory;
+}
 
 double RecoveryShare(const std::vector<int64_t>& pieceSizes, int64_t recoveryPieces) {
   const std::vector<int64_t> sizes = SizesOfPieces(pieceSizes);
@@ -33,7 +51,8 @@ double RecoveryShare(const std::vector<int64_t>& pieceSizes, int64_t recoveryPie
 RecoveryStart RecoverySplit::Start(const std::string& bigFilePath, int64_t offset,
                                    const std::vector<int64_t>& pieceSizes,
                                    const std::vector<std::string>& pieceNames,
-                                   int64_t recoveryPieces) {
+                                   int64_t recoveryPieces, const RecoveryMemory& memory,
+                                   const std::vector<std::string>& piecePaths) {
   encoder_.reset();
   error_ = RecoveryError::kNone;
   const std::vector<int64_t> sizes = SizesOfPieces(pieceSizes);
@@ -58,9 +77,10 @@ RecoveryStart RecoverySplit::Start(const std::string& bigFilePath, int64_t offse
     at += sizes[i];
   }
   std::vector<RecoveryPiece> pieces;
-  error_ = ReadFirstBlocks(bigFilePath, planned, pieces);
+  error_ = piecePaths.empty() ? ReadFirstBlocks(bigFilePath, planned, pieces)
+                              : ReadFirstBlocksOfFiles(piecePaths, planned, pieces);
   if (error_ == RecoveryError::kNone) {
-    encoder_ = RecoveryEncoder::Start(std::move(pieces), plan.layout, error_);
+    encoder_ = RecoveryEncoder::Start(std::move(pieces), plan.layout, error_, 0, memory);
   }
   return encoder_ ? RecoveryStart::kStarted : RecoveryStart::kFailed;
 }
@@ -128,9 +148,14 @@ int RecoverySplit::Write(const std::string& base, const std::string& ending,
   if (!encoder_) return EINVAL;
   const RecoveryError finished = encoder_->Finish();
   if (error_ == RecoveryError::kNone) error_ = finished;
-  const int error = error_ == RecoveryError::kNone
-                        ? WriteRecoveryFiles(*encoder_, base, ending, bigFilePath, written)
-                        : (error_ == RecoveryError::kNoMemory ? ENOMEM : EIO);
+  int error = EIO;
+  if (error_ == RecoveryError::kNone) {
+    error = WriteRecoveryFiles(*encoder_, base, ending, bigFilePath, written);
+  } else if (error_ == RecoveryError::kNoMemory) {
+    error = ENOMEM;
+  } else if (encoder_->SpillError() != 0) {
+    error = encoder_->SpillError();
+  }
   encoder_.reset();
   return error;
 }

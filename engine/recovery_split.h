@@ -14,6 +14,12 @@
 // 0 or the pieces (index 0 holds none) make no set.
 double RecoveryShare(const std::vector<int64_t>& pieceSizes, int64_t recoveryPieces);
 
+// What the recovery slices of a split may hold in memory, the memory limit less the transfer's
+// buffer, and where the rest spills: beside the pieces, or beside the big file while media are
+// changed (an open file would keep a medium from leaving), else in the temporary folder.
+RecoveryMemory RecoveryMemoryFor(int64_t ramLimit, int64_t buffer, const std::string& pieceBase,
+                                 const std::string& bigFilePath, bool pauses);
+
 enum class RecoveryStart {
   kStarted,
   kNotWanted,      // R is 0, or the series is no set: fewer than two pieces, no bytes
@@ -28,10 +34,14 @@ class RecoverySplit {
  public:
   // Plans the set for these pieces (index 0 holds none), named as the split names them (bare
   // names), reads each piece's first 16 KiB from the big file at offset plus the sizes before
-  // it, and starts the encoder.
+  // it, and starts the encoder, which keeps the slices beyond memory's budget in a file. With
+  // piecePaths (piece j at j - 1), the pieces are written already and each is read from its
+  // own file instead: a split of standard input.
   RecoveryStart Start(const std::string& bigFilePath, int64_t offset,
                       const std::vector<int64_t>& pieceSizes,
-                      const std::vector<std::string>& pieceNames, int64_t recoveryPieces);
+                      const std::vector<std::string>& pieceNames, int64_t recoveryPieces,
+                      const RecoveryMemory& memory = {},
+                      const std::vector<std::string>& piecePaths = {});
   bool Running() const { return encoder_ != nullptr; }
   void Stop() { encoder_.reset(); }
 
@@ -47,6 +57,12 @@ class RecoverySplit {
   RecoveryPass ReadBigFile(const std::string& bigFilePath, int64_t offset,
                            const std::vector<int64_t>& pieceSizes, unsigned char* buffer,
                            size_t capacity, const std::function<bool(int64_t)>& progress);
+
+  // The same from the pieces' own files (piece j at piecePaths[j - 1]), for a split whose big
+  // file cannot be read again (recovery_split_pieces.cpp).
+  RecoveryPass ReadPieces(const std::vector<std::string>& piecePaths,
+                          const std::vector<int64_t>& pieceSizes, unsigned char* buffer,
+                          size_t capacity, const std::function<bool(int64_t)>& progress);
 
   // Ends the set and writes its files beside the pieces: 0 or the system's error number.
   // written gets the files' paths. The encoder is gone afterwards.

@@ -1,13 +1,17 @@
 // The recovery files of a split: planned and started before the first byte when the pieces'
 // sizes are known, fed from the same pass as the checksums, else made afterwards from the big
 // file; written once the split is verified, and before the big file may be deleted.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "engine/block_rule.h"
 #include "engine/convert.h"
+#include "engine/medium.h"
 #include "engine/transfer_window.h"
 #include "naming/naming.h"
 #include "platform/files.h"
+#include "platform/media.h"
 #include "recovery/recovery_files.h"
 #include "texts/filled_text.h"
 #include "texts/help.h"
@@ -17,6 +21,24 @@ namespace {
 // The second pass reads as the hashed slices of a split do: a size the cache of a core holds.
 constexpr int64_t kPassSlice = int64_t{1} << 20;
 constexpr int kProgressMaximum = 1000;
+
+// The recovery slices count against the memory limit, beside the transfer's buffer (the
+// largest block of the pieces while they stream, else the second pass's slice).
+RecoveryMemory MemoryForRecovery(const Convert& convert, const Convert::Request& request,
+                                 bool streaming) {
+  const int64_t ramLimit = RamLimit(request.ramPercent, platform::PhysicalMemory());
+  int64_t buffer = kPassSlice;
+  if (streaming) {
+    const int64_t bigSize = Convert::FileSize(convert.BigFilePath);
+    for (int32_t j = 1; j <= convert.PieceCount; ++j) {
+      buffer = std::max(buffer, PlanBlock({convert.PieceSizes[j], request.filePercent, false,
+                                           bigSize, ramLimit}));
+    }
+  }
+  const bool pauses =
+      PausesBeforePieces(request.pauseMode, IsRemovableDrive(convert.PieceBasePath));
+  return RecoveryMemoryFor(ramLimit, buffer, convert.PieceBasePath, convert.BigFilePath, pauses);
+}
 
 }  // namespace
 
@@ -32,7 +54,8 @@ void Convert::StartRecovery(const Request& request) {
   names.reserve(static_cast<size_t>(PieceCount));
   for (int32_t j = 1; j <= PieceCount; ++j) names.push_back(FileNamePart(PiecePath(request, j)));
   const RecoveryStart start =
-      recovery_.Start(BigFilePath, 0, PieceSizes, names, request.recoveryPieces);
+      recovery_.Start(BigFilePath, 0, PieceSizes, names, request.recoveryPieces,
+                      MemoryForRecovery(*this, request, true));
   if (start == RecoveryStart::kTooManySlices) RecoveryNote = Text(kTextTooManyRecoverySlices);
   // A pre-pass that failed is told once the split is through: the pieces come first.
   if (start == RecoveryStart::kFailed) RecoveryNotWritten = true;
@@ -56,7 +79,8 @@ Convert::Step Convert::FinishRecovery(const Request& request, bool pauses, bool 
     }
     const std::vector<int64_t> sizes(PieceSizes.begin(), PieceSizes.begin() + PieceCount + 1);
     const RecoveryStart start =
-        recovery_.Start(BigFilePath, 0, sizes, names, request.recoveryPieces);
+        recovery_.Start(BigFilePath, 0, sizes, names, request.recoveryPieces,
+                        MemoryForRecovery(*this, request, false));
     if (start == RecoveryStart::kTooManySlices) RecoveryNote = Text(kTextTooManyRecoverySlices);
     if (start == RecoveryStart::kFailed) RecoveryNotWritten = true;
     if (start == RecoveryStart::kStarted) {

@@ -110,6 +110,9 @@ Convert::Step Convert::StopCheck() {
 }
 
 std::string Convert::PiecePath(const Request& request, int64_t j) const {
+  if (const auto standIn = request.standIns.find(j); standIn != request.standIns.end()) {
+    return standIn->second;
+  }
   return PieceNameIn(request.form, PieceBasePath, request.ending, j);
 }
 

@@ -17,6 +17,15 @@ std::string WithNumber(int text, int64_t number) {
 
 }  // namespace
 
+std::string FindingLine(const PieceFinding& finding, const std::vector<int64_t>& rebuildable) {
+  // The whole file has no number of its own.
+  return (finding.number > 0 ? WithNumber(kTextSmallerFileNumber, finding.number) : "") +
+         FindingText({finding.kind, finding.path}) +
+         (std::find(rebuildable.begin(), rebuildable.end(), finding.number) != rebuildable.end()
+              ? " " + Text(kTextCanBeRebuilt)
+              : "");
+}
+
 OutcomeReport DescribeVerification(const SeriesCheck& check, int64_t pieceCount,
                                    const std::vector<int64_t>& rebuildable, int64_t moreNeeded) {
   if (check.stopped) return DescribeOutcome(kStopped, kTextAllPiecesIntact, kTextCouldNotReadPiece);
@@ -30,14 +39,7 @@ OutcomeReport DescribeVerification(const SeriesCheck& check, int64_t pieceCount,
   // A list gone wrong can make a finding of every piece: the first ones say what is wrong.
   const size_t shown = std::min(check.findings.size(), kFindingsShown);
   for (size_t i = 0; i < shown; ++i) {
-    const PieceFinding& finding = check.findings[i];
-    // The whole file has no number of its own.
-    const std::string line =
-        (finding.number > 0 ? WithNumber(kTextSmallerFileNumber, finding.number) : "") +
-        FindingText({finding.kind, finding.path}) +
-        (std::find(rebuildable.begin(), rebuildable.end(), finding.number) != rebuildable.end()
-             ? " " + Text(kTextCanBeRebuilt)
-             : "");
+    const std::string line = FindingLine(check.findings[i], rebuildable);
     lines += (lines.empty() ? "" : "\n") + line;
     status += (status.empty() ? "" : "; ") + line;
   }

@@ -17,6 +17,10 @@ OutcomeReport DescribeVerification(const SeriesCheck& check, int64_t pieceCount,
                                    const std::vector<int64_t>& rebuildable = {},
                                    int64_t moreNeeded = 0);
 
+// One finding's line: "Smaller file 3: Wrong content: PATH", followed by "It can be rebuilt
+// from the recovery files." when rebuildable holds its number.
+std::string FindingLine(const PieceFinding& finding, const std::vector<int64_t>& rebuildable = {});
+
 // The list is missing or can not be read; where names the file, with ":line" for a fault in
 // one of its lines.
 OutcomeReport DescribeUnusableManifest(const std::string& where);

@@ -45,8 +45,9 @@ the medium or from sizes typed for single pieces.
 It can also write a batch file that rejoins the pieces on Windows without
 Slivver, extract a byte range, append a series to an existing file, pause
 for changing media, and split unattended from the command line. The window
-speaks English and Swedish. In a terminal, slivver split, join and verify
-work without any window, with GNU-style options, pipes and completion for
-bash, zsh and fish.")
+speaks English and Swedish. In a terminal, slivver split, join, verify and
+repair work without any window, with GNU-style options, pipes and completion
+for bash, zsh and fish. PAR2 recovery files written beside the pieces rebuild
+lost or damaged ones.")
 
 include(CPack)

@@ -23,10 +23,16 @@ SeriesOnDisk CountSeriesOnDisk(std::string_view base, std::string_view ending) {
 }
 
 SeriesOnDisk CountSeriesOnDisk(const SeriesForm& form, std::string_view base,
-                               std::string_view ending) {
+                               std::string_view ending,
+                               const std::map<int64_t, std::string>& standIns) {
+  const auto sizeOf = [&](int64_t n) {
+    const auto standIn = standIns.find(n);
+    return PieceSize(standIn != standIns.end() ? standIn->second
+                                               : PieceNameIn(form, base, ending, n));
+  };
   SeriesOnDisk series;
   series.firstPiecePath = PieceNameIn(form, base, ending, 1);
-  int64_t size = PieceSize(series.firstPiecePath);
+  int64_t size = sizeOf(1);
   if (size < 0) {
     series.firstPieceMissing = true;
     return series;
@@ -35,7 +41,7 @@ SeriesOnDisk CountSeriesOnDisk(const SeriesForm& form, std::string_view base,
     series.BigFileBytes += size;
     series.PieceCount += 1;
     series.PieceSizes.push_back(size);
-    size = PieceSize(PieceNameIn(form, base, ending, series.PieceCount + 1));
+    size = sizeOf(series.PieceCount + 1);
   }
   return series;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,9 +17,11 @@ struct SeriesOnDisk {
   int64_t BigFileBytes = 0;            // the sizes added up
 };
 SeriesOnDisk CountSeriesOnDisk(std::string_view base, std::string_view ending);
-// The same for a series in any form: piece n is PieceNameIn(form, base, ending, n).
+// The same for a series in any form: piece n is PieceNameIn(form, base, ending, n), or the
+// file standIns names for n (one rebuilt in its stead elsewhere).
 SeriesOnDisk CountSeriesOnDisk(const SeriesForm& form, std::string_view base,
-                               std::string_view ending);
+                               std::string_view ending,
+                               const std::map<int64_t, std::string>& standIns = {});
 
 // Piece numbers above `after` that the names of the series' folder hold, lowest first. For
 // Slivver's own form every such name counts; another tool's form is looked up as far as a

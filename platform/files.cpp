@@ -383,6 +383,10 @@ bool IsDirectory(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool CanWriteIn(const std::string& folder) {
+  return access(folder.c_str(), W_OK) == 0;
+}
+
 std::string WorkingDirectory() {
   std::string buffer(PATH_MAX, '\0');
   for (;;) {

@@ -124,6 +124,9 @@ bool Rename(const std::string& from, const std::string& to, Error* error = nullp
 bool DeleteFile(const std::string& path, Error* error = nullptr);
 
 bool IsDirectory(const std::string& path);
+// Whether new files can be made in the folder: false on a file system mounted read-only (a
+// disc), which holds for root too, and where permissions forbid it.
+bool CanWriteIn(const std::string& folder);
 
 std::string WorkingDirectory();
 bool ChangeWorkingDirectory(const std::string& path, Error* error = nullptr);

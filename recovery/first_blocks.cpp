@@ -44,3 +44,21 @@ RecoveryError ReadFirstBlocks(const std::string& bigFilePath,
   if (error != RecoveryError::kNone) pieces.clear();
   return error;
 }
+
+RecoveryError ReadFirstBlocksOfFiles(const std::vector<std::string>& paths,
+                                     const std::vector<PlannedPiece>& planned,
+                                     std::vector<RecoveryPiece>& pieces) {
+  pieces.clear();
+  if (paths.size() != planned.size()) return RecoveryError::kOutOfOrder;
+  std::vector<RecoveryPiece> one;
+  for (size_t i = 0; i < planned.size(); ++i) {
+    const RecoveryError error =
+        ReadFirstBlocks(paths[i], {{planned[i].name, 0, planned[i].size}}, one);
+    if (error != RecoveryError::kNone) {
+      pieces.clear();
+      return error;
+    }
+    pieces.push_back(std::move(one.front()));
+  }
+  return RecoveryError::kNone;
+}

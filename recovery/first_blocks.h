@@ -19,3 +19,9 @@ struct PlannedPiece {
 RecoveryError ReadFirstBlocks(const std::string& bigFilePath,
                               const std::vector<PlannedPiece>& planned,
                               std::vector<RecoveryPiece>& pieces);
+
+// The same for pieces written already: each one's first 16 KiB from its own file, paths[i]
+// being planned[i]'s (whose offset is then 0).
+RecoveryError ReadFirstBlocksOfFiles(const std::vector<std::string>& paths,
+                                     const std::vector<PlannedPiece>& planned,
+                                     std::vector<RecoveryPiece>& pieces);

@@ -63,11 +63,16 @@ bool SetAssessment::AllGood() const {
                      [](const AssessedFile& file) { return file.state == FileState::kGood; });
 }
 
-SetAssessment AssessSet(const Par2Set& set, const std::string& folder) {
+SetAssessment AssessSet(const Par2Set& set, const std::string& folder,
+                        const RecoveryProgress& progress) {
   SetAssessment assessment;
   assessment.recoverySlices = static_cast<int64_t>(set.recovery.size());
   if (!set.Complete()) return assessment;
   const auto sliceSize = static_cast<int64_t>(set.sliceSize);
+  int64_t total = 0;
+  for (const Md5Hash& id : set.fileIds) total += static_cast<int64_t>(set.files.at(id).length);
+  int64_t done = 0;
+  int64_t counted = 0;  // the lengths of the files judged so far
   std::vector<unsigned char> buffer(std::min<size_t>(kWindow, set.sliceSize));
   for (const Md5Hash& id : set.fileIds) {
     const Par2FileEntry& entry = set.files.at(id);
@@ -93,6 +98,11 @@ SetAssessment AssessSet(const Par2Set& set, const std::string& folder) {
           md5.Update(buffer.data(), now);
           crc = crc32_z(crc, buffer.data(), now);
           at += static_cast<int64_t>(now);
+          done += static_cast<int64_t>(now);
+          if (progress && !progress(done, total)) {
+            assessment.stopped = true;
+            return assessment;
+          }
         }
         if (!whole) continue;
         // The last slice counts as filled up with zeros.
@@ -114,6 +124,15 @@ SetAssessment AssessSet(const Par2Set& set, const std::string& folder) {
                        ? FileState::kGood
                        : FileState::kDamaged;
     }
+    // A file missing or cut short counts as read, so the progress comes to its end.
+    counted += static_cast<int64_t>(entry.length);
+    if (done < counted) {
+      done = counted;
+      if (progress && !progress(done, total)) {
+        assessment.stopped = true;
+        return assessment;
+      }
+    }
     assessment.missingSlices += std::count(file.goodSlices.begin(), file.goodSlices.end(), false);
     assessment.files.push_back(std::move(file));
   }
@@ -125,8 +144,14 @@ namespace {
 class Rebuilder {
  public:
   Rebuilder(const Par2Set& set, const std::string& folder, const SetAssessment& assessment,
-            const std::string& workFolder)
-      : set_(set), folder_(folder), assessment_(assessment), workFolder_(workFolder) {}
+            const std::string& workFolder, const RecoveryProgress& progress)
+      : set_(set),
+        folder_(folder),
+        assessment_(assessment),
+        workFolder_(workFolder),
+        progress_(progress) {}
+
+  void DiscardWritten() { DiscardRebuiltFiles(result_.files); }
 
   RebuildResult Run() {
     if (!set_.Complete() || assessment_.files.size() != set_.fileIds.size()) {
@@ -158,6 +183,7 @@ class Rebuilder {
       return result_;
     }
     matrix_ = *matrix;
+    CountWork();
     if (OpenAll() && Solve() && CopyGoodSlices() && Check()) return result_;
     DiscardRebuiltFiles(result_.files);
     result_.files.clear();
@@ -171,6 +197,33 @@ class Rebuilder {
       result_.systemError = systemError;
     }
     return false;
+  }
+
+  // The bytes read to solve, to copy and to check: what the progress counts.
+  void CountWork() {
+    const auto sliceSize = static_cast<int64_t>(set_.sliceSize);
+    if (!missing_.empty()) {
+      total_ = sliceSize * static_cast<int64_t>(missing_.size());
+      for (const SliceRef& ref : present_) total_ += SliceBytes(ref, 0, sliceSize);
+    }
+    for (const SliceRef& ref : present_) {
+      if (assessment_.files[ref.file].state != FileState::kGood) {
+        total_ += SliceBytes(ref, 0, sliceSize);
+      }
+    }
+    for (size_t f = 0; f < assessment_.files.size(); ++f) {
+      if (assessment_.files[f].state != FileState::kGood) {
+        total_ += static_cast<int64_t>(set_.files.at(set_.fileIds[f]).length);
+      }
+    }
+  }
+
+  bool Advance(int64_t bytes) {
+    done_ += bytes;
+    if (progress_ && !progress_(std::min(done_, total_), total_)) {
+      return Fail(RebuildError::kStopped);
+    }
+    return true;
   }
 
   bool OpenAll() {
@@ -239,6 +292,7 @@ class Rebuilder {
             static_cast<int64_t>(size)) {
           return Fail(RebuildError::kUnreadable);
         }
+        if (!Advance(static_cast<int64_t>(size))) return false;
       }
       for (const SliceRef& ref : present_) {
         const int64_t count = SliceBytes(ref, from, static_cast<int64_t>(size));
@@ -252,6 +306,7 @@ class Rebuilder {
           MultiplyAddRegion(gf16::Coefficient(ref.log, matrix_.exponents[r]), input.bytes,
                             sums[r]->bytes, rounded);
         }
+        if (!Advance(count)) return false;
       }
       for (size_t j = 0; j < m; ++j) {
         std::memset(output.bytes, 0, rounded);
@@ -287,6 +342,7 @@ class Rebuilder {
         const int error = WriteAt(outputs_[ref.file]->fd, buffer.data(), now, offset);
         if (error != 0) return Fail(RebuildError::kNotWritten, error);
         at += static_cast<int64_t>(now);
+        if (!Advance(static_cast<int64_t>(now))) return false;
       }
     }
     return true;
@@ -310,6 +366,7 @@ class Rebuilder {
         }
         md5.Update(buffer.data(), now);
         at += now;
+        if (!Advance(static_cast<int64_t>(now))) return false;
       }
       if (md5.Finish() != entry.md5 || md5.Failed()) return Fail(RebuildError::kCheckFailed);
       if (::fsync(fd) != 0) return Fail(RebuildError::kNotWritten, errno);
@@ -321,6 +378,9 @@ class Rebuilder {
   const std::string& folder_;
   const SetAssessment& assessment_;
   const std::string& workFolder_;
+  const RecoveryProgress& progress_;
+  int64_t total_ = 0;
+  int64_t done_ = 0;
   RebuildResult result_;
   std::vector<SliceRef> present_;
   std::vector<SliceRef> missing_;
@@ -334,10 +394,14 @@ class Rebuilder {
 }  // namespace
 
 RebuildResult RebuildFiles(const Par2Set& set, const std::string& folder,
-                           const SetAssessment& assessment, const std::string& workFolder) {
+                           const SetAssessment& assessment, const std::string& workFolder,
+                           const RecoveryProgress& progress) {
+  Rebuilder rebuilder(set, folder, assessment, workFolder, progress);
   try {
-    return Rebuilder(set, folder, assessment, workFolder).Run();
+    return rebuilder.Run();
   } catch (const std::bad_alloc&) {
+    // Whatever was written so far goes too.
+    rebuilder.DiscardWritten();
     RebuildResult result;
     result.error = RebuildError::kNoMemory;
     return result;

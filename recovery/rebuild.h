@@ -4,12 +4,17 @@
 // recovery slices (with pivoting, dropping one that would make the matrix singular). Rebuilt
 // files go to temporary names and are checked against their MD5 before anything is placed.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "recovery/par2_reader.h"
 
 enum class FileState { kGood, kMissing, kDamaged };
+
+// Told the bytes done of the total after each stretch of a long read; answers false to stop.
+// An empty one lets the work run to its end.
+using RecoveryProgress = std::function<bool(int64_t done, int64_t total)>;
 
 struct AssessedFile {
   std::string name;
@@ -21,6 +26,7 @@ struct SetAssessment {
   std::vector<AssessedFile> files;  // in the Main packet's order
   int64_t missingSlices = 0;
   int64_t recoverySlices = 0;  // at hand
+  bool stopped = false;        // the progress said stop: the files judged so far only
   // How many more recovery slices a rebuild needs; 0 when there are enough.
   int64_t MoreNeeded() const {
     return missingSlices > recoverySlices ? missingSlices - recoverySlices : 0;
@@ -29,7 +35,8 @@ struct SetAssessment {
 };
 
 // Reads every file of a complete set in folder and checks each slice.
-SetAssessment AssessSet(const Par2Set& set, const std::string& folder);
+SetAssessment AssessSet(const Par2Set& set, const std::string& folder,
+                        const RecoveryProgress& progress = {});
 
 enum class RebuildError {
   kNone,
@@ -39,6 +46,7 @@ enum class RebuildError {
   kNotWritten,   // a rebuilt file could not be written (errno says why)
   kCheckFailed,  // a rebuilt file did not match its MD5
   kNoMemory,
+  kStopped,  // the progress said stop
 };
 
 struct RebuiltFile {
@@ -55,9 +63,10 @@ struct RebuildResult {
 
 // Rebuilds every file the assessment found missing or damaged into a temporary file in
 // workFolder (the pieces' folder, or another on read-only media) and checks it. On any failure
-// the temporary files are gone and nothing else has changed.
+// the temporary files are gone and nothing else has changed, a stop as well.
 RebuildResult RebuildFiles(const Par2Set& set, const std::string& folder,
-                           const SetAssessment& assessment, const std::string& workFolder);
+                           const SetAssessment& assessment, const std::string& workFolder,
+                           const RecoveryProgress& progress = {});
 
 // Moves each damaged file aside as <name>.damaged (or .damaged.2 ... when taken) and renames
 // the rebuilt one into place, so the work folder must have been the pieces' own (on read-only

@@ -1,5 +1,6 @@
 #include "recovery/recovery_encoder.h"
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -9,9 +10,11 @@
 #include <system_error>
 
 #include "common/globals.h"
+#include "recovery/file_io.h"
 #include "recovery/galois16.h"
 #include "recovery/par2_packets.h"
 #include "recovery/region.h"
+#include "recovery/spill_file.h"
 #include "recovery/work_crew.h"
 
 namespace {
@@ -21,6 +24,8 @@ constexpr int64_t kFirstBlock = 16384;
 // blocks of any size and alignment reach the vector kernel whole and aligned, and one block
 // serves every exponent while it is in cache.
 constexpr size_t kStagingSize = size_t{256} << 10;
+// Spilled recovery data is hashed and written through a buffer this large.
+constexpr size_t kSpillChunk = size_t{1} << 20;
 
 size_t RoundUp(size_t size, size_t unit) {
   return (size + unit - 1) / unit * unit;
@@ -70,8 +75,9 @@ class RecoveryEncoder::GfWorker {
         firstExponent_(firstExponent),
         endExponent_(endExponent),
         crc_(crc),
-        staging_(AllocateAligned(kStagingSize)) {
-    if (!staging_) throw std::bad_alloc();
+        staging_(AllocateAligned(kStagingSize)),
+        scratch_(endExponent > owner.inMemory_ ? AllocateAligned(kStagingSize) : nullptr) {
+    if (!staging_ || (endExponent > owner.inMemory_ && !scratch_)) throw std::bad_alloc();
   }
 
   void Task() {
@@ -136,9 +142,13 @@ class RecoveryEncoder::GfWorker {
     std::memset(staging_.get() + stageFill_, 0, rounded - stageFill_);
     const uint16_t log = gf16::InputSliceLog(member.firstSlice + static_cast<uint32_t>(slice));
     for (int64_t e = firstExponent_; e < endExponent_; ++e) {
-      unsigned char* target = owner_.accumulators_.get() + owner_.accumulatorStride_ * e;
-      MultiplyAddRegion(gf16::Coefficient(log, static_cast<uint32_t>(e)), staging_.get(),
-                        target + stageBase_, rounded);
+      const uint16_t coefficient = gf16::Coefficient(log, static_cast<uint32_t>(e));
+      if (e >= owner_.inMemory_) {
+        owner_.AddToSpilled(e, coefficient, staging_.get(), scratch_.get(), rounded,
+                            static_cast<int64_t>(stageBase_));
+        continue;
+      }
+      MultiplyAddRegion(coefficient, staging_.get(), owner_.RamSlice(e) + stageBase_, rounded);
     }
     stageBase_ += stageFill_;
     stageFill_ = 0;
@@ -150,6 +160,7 @@ class RecoveryEncoder::GfWorker {
   const bool crc_;
   uint32_t crcValue_ = 0;
   std::unique_ptr<unsigned char[], FreeAligned> staging_;
+  std::unique_ptr<unsigned char[], FreeAligned> scratch_;  // a spilled slice's part in hand
   size_t stageBase_ = 0;  // where the staged bytes start in their slice
   size_t stageFill_ = 0;
 };
@@ -160,11 +171,15 @@ RecoveryEncoder::RecoveryEncoder(std::vector<RecoveryPiece> pieces, const Recove
   for (size_t i = 0; i < pieces.size(); ++i) members_[i].piece = std::move(pieces[i]);
 }
 
-RecoveryEncoder::~RecoveryEncoder() = default;
+RecoveryEncoder::~RecoveryEncoder() {
+  crew_.reset();  // the workers may still use the spill file
+  if (spillFd_ >= 0) ::close(spillFd_);
+}
 
 std::unique_ptr<RecoveryEncoder> RecoveryEncoder::Start(std::vector<RecoveryPiece> pieces,
                                                         const RecoveryLayout& layout,
-                                                        RecoveryError& error, unsigned gfWorkers) {
+                                                        RecoveryError& error, unsigned gfWorkers,
+                                                        const RecoveryMemory& memory) {
   error = RecoveryError::kNone;
   try {
     std::unique_ptr<RecoveryEncoder> encoder(new RecoveryEncoder(std::move(pieces), layout));
@@ -199,18 +214,31 @@ std::unique_ptr<RecoveryEncoder> RecoveryEncoder::Start(std::vector<RecoveryPiec
       next += static_cast<uint32_t>(member->slices);
     }
 
-    encoder->accumulatorStride_ = RoundUp(static_cast<size_t>(sliceSize), kRegionAlignment);
-    const size_t total = encoder->accumulatorStride_ * static_cast<size_t>(layout.recoverySlices);
-    if (total / static_cast<size_t>(layout.recoverySlices) != encoder->accumulatorStride_) {
-      error = RecoveryError::kNoMemory;
-      return nullptr;
+    const size_t stride = RoundUp(static_cast<size_t>(sliceSize), kRegionAlignment);
+    encoder->accumulatorStride_ = stride;
+    // As many slices in memory as the budget holds; the others go to the spill file.
+    const int64_t fit = std::max<int64_t>(memory.budget, 0) / static_cast<int64_t>(stride);
+    encoder->inMemory_ = std::min(fit, layout.recoverySlices);
+    const auto held = static_cast<size_t>(encoder->inMemory_);
+    if (held > 0) {
+      encoder->accumulators_.reset(AllocateAligned(stride * held));
+      if (!encoder->accumulators_) {
+        error = RecoveryError::kNoMemory;
+        return nullptr;
+      }
+      std::memset(encoder->accumulators_.get(), 0, stride * held);
     }
-    encoder->accumulators_.reset(AllocateAligned(total));
-    if (!encoder->accumulators_) {
-      error = RecoveryError::kNoMemory;
-      return nullptr;
+    const int64_t spilled = layout.recoverySlices - encoder->inMemory_;
+    if (spilled > 0) {
+      int spillError = 0;
+      encoder->spillFd_ =
+          OpenSpillFile(memory.spillFolders, spilled * static_cast<int64_t>(stride), spillError);
+      if (encoder->spillFd_ < 0) {
+        encoder->spillError_ = spillError;
+        error = RecoveryError::kNotWritten;
+        return nullptr;
+      }
     }
-    std::memset(encoder->accumulators_.get(), 0, total);
     encoder->headers_.resize(static_cast<size_t>(layout.recoverySlices));
 
     // MD5 is the slowest of the work, so it has a thread to itself; the GF sums share the rest.
@@ -307,7 +335,20 @@ void RecoveryEncoder::HeaderTask(size_t worker) {
       AppendU32(prefix, static_cast<uint32_t>(e));
       Md5 md5;
       md5.Update(prefix);
-      md5.Update(RecoveryData(static_cast<int64_t>(e)), static_cast<size_t>(layout_.sliceSize));
+      const auto exponent = static_cast<int64_t>(e);
+      if (exponent < inMemory_) {
+        md5.Update(RamSlice(exponent), static_cast<size_t>(layout_.sliceSize));
+      } else {
+        std::vector<unsigned char> chunk(kSpillChunk);
+        for (int64_t at = 0; at < layout_.sliceSize;) {
+          const auto now = static_cast<size_t>(
+              std::min<int64_t>(layout_.sliceSize - at, static_cast<int64_t>(kSpillChunk)));
+          if (!ReadRecoveryData(exponent, at, chunk.data(), now)) break;
+          md5.Update(chunk.data(), now);
+          at += static_cast<int64_t>(now);
+        }
+        if (SpillError() != 0) continue;  // Finish tells
+      }
       const Md5Hash hash = md5.Finish();
       if (md5.Failed()) continue;  // an empty header tells Finish
       headers_[e] = PacketHeader(setId_, PacketKind::kRecoverySlice,
@@ -318,8 +359,63 @@ void RecoveryEncoder::HeaderTask(size_t worker) {
   }
 }
 
-const unsigned char* RecoveryEncoder::RecoveryData(int64_t exponent) const {
+unsigned char* RecoveryEncoder::RamSlice(int64_t exponent) const {
   return accumulators_.get() + accumulatorStride_ * static_cast<size_t>(exponent);
+}
+
+void RecoveryEncoder::NoteSpillError(int error) const {
+  int none = 0;
+  spillError_.compare_exchange_strong(none, error != 0 ? error : EIO);
+}
+
+bool RecoveryEncoder::AddToSpilled(int64_t exponent, uint16_t coefficient,
+                                   const unsigned char* source, unsigned char* scratch, size_t size,
+                                   int64_t offset) {
+  if (SpillError() != 0) return false;
+  const int64_t at = (exponent - inMemory_) * static_cast<int64_t>(accumulatorStride_) + offset;
+  // The file was made at its full size, so every part reads whole, as zeros before its first
+  // write.
+  if (!ReadAt(spillFd_, scratch, size, at)) {
+    NoteSpillError(errno);
+    return false;
+  }
+  MultiplyAddRegion(coefficient, source, scratch, size);
+  const int error = WriteAt(spillFd_, scratch, size, at);
+  if (error != 0) NoteSpillError(error);
+  return error == 0;
+}
+
+bool RecoveryEncoder::ReadRecoveryData(int64_t exponent, int64_t offset, unsigned char* buffer,
+                                       size_t size) const {
+  if (exponent < inMemory_) {
+    std::memcpy(buffer, RamSlice(exponent) + offset, size);
+    return true;
+  }
+  const int64_t at = (exponent - inMemory_) * static_cast<int64_t>(accumulatorStride_) + offset;
+  if (ReadAt(spillFd_, buffer, size, at)) return true;
+  NoteSpillError(errno);
+  return false;
+}
+
+int RecoveryEncoder::WriteRecoveryData(int64_t exponent, int fd, int64_t offset) const {
+  if (exponent < inMemory_) {
+    return WriteAt(fd, RamSlice(exponent), static_cast<size_t>(layout_.sliceSize), offset);
+  }
+  std::vector<unsigned char> chunk;
+  try {
+    chunk.resize(kSpillChunk);
+  } catch (const std::bad_alloc&) {
+    return ENOMEM;
+  }
+  for (int64_t at = 0; at < layout_.sliceSize;) {
+    const auto now = static_cast<size_t>(
+        std::min<int64_t>(layout_.sliceSize - at, static_cast<int64_t>(kSpillChunk)));
+    if (!ReadRecoveryData(exponent, at, chunk.data(), now)) return SpillError();
+    const int error = WriteAt(fd, chunk.data(), now, offset + at);
+    if (error != 0) return error;
+    at += static_cast<int64_t>(now);
+  }
+  return 0;
 }
 
 void RecoveryEncoder::BeginPiece(size_t index) {
@@ -367,6 +463,7 @@ RecoveryError RecoveryEncoder::EndPiece() {
     job_ = Job::kEndPiece;
     crew_->Post();
     crew_->Wait();
+    if (SpillError() != 0) return error_ = RecoveryError::kNotWritten;
     if (md5Failed_) return error_ = RecoveryError::kNoMemory;
     if (member.streamedFirst16k != member.piece.first16k) return error_ = RecoveryError::kChanged;
   }
@@ -410,6 +507,7 @@ RecoveryError RecoveryEncoder::Finish() {
   job_ = Job::kHeaders;
   crew_->Post();
   crew_->Wait();
+  if (SpillError() != 0) return error_ = RecoveryError::kNotWritten;
   for (const std::string& header : headers_) {
     if (header.empty()) return error_ = RecoveryError::kNoMemory;
   }

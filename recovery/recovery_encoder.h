@@ -8,8 +8,14 @@
 // its piece's first 16 KiB, so those hashes must be known before the first byte: a pre-pass
 // reads them (recovery/first_blocks.h). A piece whose first 16 KiB then stream past different
 // from the pre-pass ends with kChanged.
+//
+// The recovery slices stay in memory as far as the caller's budget goes; the rest wait in an
+// unnamed file and take each staged block by reading, adding to and writing back the same
+// part of their slice, which gives the same bytes as in memory.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,17 +39,26 @@ enum class RecoveryError {
   kSizeDiffers,  // a piece ended with other than its planned size
   kChanged,      // a piece's first 16 KiB differ from what the pre-pass read
   kUnreadable,   // a file could not be opened or read, or is not a plain file
-  kNotWritten,   // a recovery file could not be written (errno says why)
+  kNotWritten,   // a recovery file or the spill file could not be written (errno says why)
+};
+
+// Where the recovery slices are kept: in memory as far as budget bytes go, the rest in an
+// unnamed file in the first of the folders that takes one.
+struct RecoveryMemory {
+  int64_t budget = std::numeric_limits<int64_t>::max();
+  std::vector<std::string> spillFolders;
 };
 
 class RecoveryEncoder {
  public:
-  // Sets up the recovery slices (all zeros) and starts the workers: one for MD5 and gfWorkers
-  // (0: one fewer than the cores, at least one) that share the exponents. Nothing when that
-  // fails; error says why.
+  // Sets up the recovery slices (all zeros; those beyond the memory budget in the spill file)
+  // and starts the workers: one for MD5 and gfWorkers (0: one fewer than the cores, at least
+  // one) that share the exponents. Nothing when that fails; error says why (kNotWritten with
+  // SpillError when no folder took the spill file).
   static std::unique_ptr<RecoveryEncoder> Start(std::vector<RecoveryPiece> pieces,
                                                 const RecoveryLayout& layout, RecoveryError& error,
-                                                unsigned gfWorkers = 0);
+                                                unsigned gfWorkers = 0,
+                                                const RecoveryMemory& memory = {});
   ~RecoveryEncoder();
   RecoveryEncoder(const RecoveryEncoder&) = delete;
   RecoveryEncoder& operator=(const RecoveryEncoder&) = delete;
@@ -71,8 +86,12 @@ class RecoveryEncoder {
   int64_t SliceSize() const { return layout_.sliceSize; }
   // The 64-byte header of the Recovery Slice packet of this exponent.
   const std::string& RecoveryHeader(int64_t exponent) const { return headers_[exponent]; }
-  // Its S bytes of recovery data.
-  const unsigned char* RecoveryData(int64_t exponent) const;
+  // Writes its S bytes of recovery data to fd at offset: 0 or the system's error number.
+  int WriteRecoveryData(int64_t exponent, int fd, int64_t offset) const;
+  // The recovery slices held in memory (exponents 0 on); the others are in the spill file.
+  int64_t SlicesInMemory() const { return inMemory_; }
+  // The system's error number of the spill file's first failed read or write, or 0.
+  int SpillError() const { return spillError_.load(); }
 
  private:
   struct Member;
@@ -82,6 +101,15 @@ class RecoveryEncoder {
   RecoveryEncoder(std::vector<RecoveryPiece> pieces, const RecoveryLayout& layout);
   void HashTask();
   void HeaderTask(size_t worker);
+  // Adds source, times the coefficient, to size bytes of a spilled slice from offset on, using
+  // scratch; false (with SpillError) when the file fails.
+  bool AddToSpilled(int64_t exponent, uint16_t coefficient, const unsigned char* source,
+                    unsigned char* scratch, size_t size, int64_t offset);
+  // The recovery data of an exponent held in memory.
+  unsigned char* RamSlice(int64_t exponent) const;
+  // Reads size bytes of the recovery data of exponent from offset on.
+  bool ReadRecoveryData(int64_t exponent, int64_t offset, unsigned char* buffer, size_t size) const;
+  void NoteSpillError(int error) const;
 
   RecoveryLayout layout_;
   std::vector<Member> members_;  // in the order of the pieces
@@ -90,6 +118,9 @@ class RecoveryEncoder {
     void operator()(unsigned char* p) const;
   };
   std::unique_ptr<unsigned char[], FreeAligned> accumulators_;
+  int64_t inMemory_ = 0;  // exponents below this are in accumulators_
+  int spillFd_ = -1;      // exponent e >= inMemory_ at (e - inMemory_) * accumulatorStride_
+  mutable std::atomic<int> spillError_{0};
   std::vector<std::unique_ptr<GfWorker>> gfWorkers_;
 
   // The job in hand; written by the owner only while no worker runs.

@@ -19,13 +19,18 @@ struct Span {
   size_t size;
 };
 
-int WriteNewFile(const std::string& path, const std::vector<Span>& spans) {
+// Writes the spans in turn; a span without data stands for the recovery data of exponent.
+int WriteNewFile(const std::string& path, const std::vector<Span>& spans,
+                 const RecoveryEncoder& encoder, int64_t exponent) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return errno;
   int error = 0;
   int64_t offset = 0;
   for (const Span& span : spans) {
-    if (error == 0) error = WriteAt(fd, span.data, span.size, offset);
+    if (error == 0) {
+      error = span.data != nullptr ? WriteAt(fd, span.data, span.size, offset)
+                                   : encoder.WriteRecoveryData(exponent, fd, offset);
+    }
     offset += static_cast<int64_t>(span.size);
   }
   if (error == 0 && ::fsync(fd) != 0) error = errno;
@@ -132,18 +137,18 @@ int WriteChosenFiles(const RecoveryEncoder& encoder, std::string_view base, std:
       ::unlink(temporary.c_str());
       std::vector<Span> spans;
       std::string exponent;
-      if (exponents[i] >= 0) {
-        const int64_t e = exponents[i];
+      const int64_t e = exponents[i];
+      if (e >= 0) {
         const std::string& header = encoder.RecoveryHeader(e);
         AppendU32(exponent, static_cast<uint32_t>(e));
         spans.push_back({header.data(), header.size()});
         spans.push_back({exponent.data(), exponent.size()});
-        spans.push_back({encoder.RecoveryData(e), static_cast<size_t>(encoder.SliceSize())});
+        spans.push_back({nullptr, static_cast<size_t>(encoder.SliceSize())});
       }
       spans.push_back({critical.data(), critical.size()});
       spans.push_back({creator.data(), creator.size()});
       temporaries.push_back(temporary);
-      error = WriteNewFile(temporary, spans);
+      error = WriteNewFile(temporary, spans, encoder, e);
     }
     for (size_t i = 0; i < paths.size() && error == 0; ++i) {
       if (::rename(temporaries[i].c_str(), paths[i].c_str()) != 0) {

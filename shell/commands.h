@@ -1,5 +1,6 @@
 #pragma once
-// The three subcommands; argv[0] is the subcommand's name. Each returns the exit code.
+// The subcommands; argv[0] is the subcommand's name. Each returns the exit code.
+#include <cstdint>
 #include <string>
 
 class ProgressDisplay;
@@ -7,6 +8,7 @@ class ProgressDisplay;
 int RunSplit(int argc, char** argv);
 int RunJoin(int argc, char** argv);
 int RunVerify(int argc, char** argv);
+int RunRepair(int argc, char** argv);
 
 // A split of standard input into base + ending + n: pieces of the sizes the rule gives, as
 // the bytes arrive.
@@ -15,6 +17,7 @@ struct StreamSplitRequest {
   std::string ending;
   bool writeChecksums = true;
   int cutAfter = -1;  // 0..255, or -1 for none
+  int32_t recoveryPieces = 0;
 };
 
 // A join of the pieces to standard output.

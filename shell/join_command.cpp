@@ -21,6 +21,7 @@
 #include "shell/interrupt.h"
 #include "shell/progress_display.h"
 #include "shell/shell_output.h"
+#include "shell/shell_recovery.h"
 #include "shell/shell_series.h"
 #include "shell/shell_settings.h"
 #include "shell/split_options.h"
@@ -200,6 +201,17 @@ int RunJoin(int argc, char** argv) {
                  : AbsolutePath(JoinFolderAndName(options.outputDir, options.output));
     // A folder as OUTPUT takes the restored file, as cp and mv take a file into one.
     if (platform::IsDirectory(target)) target = JoinFolderAndName(target, restored);
+  }
+
+  // Bad pieces that the recovery files beside them can rebuild are rebuilt first, unasked, as
+  // the unattended window's join does: nothing changes until a rebuilt piece checks out. A
+  // restore that took pieces in has them in its file, not lost.
+  const std::optional<InterruptedJoin> begun =
+      toOutput ? std::nullopt : FindInterruptedJoin(target);
+  if (!journaled &&
+      !(begun && JournalOfSeries(begun->journal, series->base, ending, series->form))) {
+    const int rebuilt = RebuildNamedSeries(*series, ending, RebuildFor::kJoin);
+    if (rebuilt != kExitDone) return rebuilt;
   }
 
   SeriesOnDisk onDisk = CountSeriesOnDisk(series->form, series->base, ending);

@@ -13,7 +13,7 @@
 
 bool IsShellCommand(const char* first_argument) {
   if (first_argument == nullptr) return false;
-  for (const char* name : {"split", "join", "verify"}) {
+  for (const char* name : {"split", "join", "verify", "repair"}) {
     if (std::strcmp(first_argument, name) == 0) return true;
   }
   return false;
@@ -29,5 +29,6 @@ int RunShellCommand(int argc, char** argv) {
   const std::string command = argv[1];
   if (command == "split") return RunSplit(argc - 1, argv + 1);
   if (command == "join") return RunJoin(argc - 1, argv + 1);
+  if (command == "repair") return RunRepair(argc - 1, argv + 1);
   return RunVerify(argc - 1, argv + 1);
 }

@@ -216,6 +216,7 @@ int SplitFile(const SplitOptions& options, const ShellSettings& settings, const 
                                         .cutOn = freeSpace && options.cutAfter.has_value(),
                                         .cutCode = options.cutAfter ? *options.cutAfter : -1,
                                         .writeChecksums = checksums,
+                                        .recoveryPieces = options.recovery,
                                         .range = {0, total, false, false}});
   if (result == kStopped || InterruptSignal() != 0) {
     progress.Clear();
@@ -244,6 +245,10 @@ int SplitFile(const SplitOptions& options, const ShellSettings& settings, const 
     if (!options.script.empty() && !WriteScript(options.script, convert, ending)) {
       code = kExitFailed;
     }
+    // Recovery files asked for and not written: less than was asked is no success. A failed
+    // write has been told by the engine already.
+    if (!convert.RecoveryNote.empty()) PrintError(convert.RecoveryNote);
+    if (!convert.RecoveryNote.empty() || convert.RecoveryNotWritten) code = kExitFailed;
   }
   // The pieces are sound, but the big file that was to go is still there.
   if (convert.BigFileKept) code = kExitFailed;
@@ -301,6 +306,7 @@ int RunSplit(int argc, char** argv) {
   return SplitStandardInput({.base = base,
                              .ending = ending,
                              .writeChecksums = checksums,
-                             .cutAfter = options.cutAfter ? *options.cutAfter : -1},
+                             .cutAfter = options.cutAfter ? *options.cutAfter : -1,
+                             .recoveryPieces = options.recovery},
                             *rule, progress);
 }

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "common/numbers.h"
+#include "planning/command_line.h"
 #include "shell/gnu_size.h"
 #include "shell/shell_output.h"
 #include "shell/shell_series.h"
@@ -24,12 +26,13 @@ enum LongOnly {
   kProgress,
 };
 
-const std::array<option, 19> kOptions{{
+const std::array<option, 20> kOptions{{
     {"bytes", required_argument, nullptr, 'b'},
     {"number", required_argument, nullptr, 'n'},
     {"sizes", required_argument, nullptr, 's'},
     {"preset", required_argument, nullptr, 'p'},
     {"output-dir", required_argument, nullptr, 'o'},
+    {"recovery", required_argument, nullptr, 'r'},
     {"force", no_argument, nullptr, 'f'},
     {"quiet", no_argument, nullptr, 'q'},
     {"free-space", no_argument, nullptr, kFreeSpace},
@@ -147,7 +150,7 @@ SplitOptions ReadSplitOptions(int argc, char** argv) {
     options.way = chosen;
   };
   int c = 0;
-  while ((c = getopt_long(argc, argv, ":b:n:s:p:o:fq", kOptions.data(), nullptr)) != -1) {
+  while ((c = getopt_long(argc, argv, ":b:n:s:p:o:r:fq", kOptions.data(), nullptr)) != -1) {
     const std::string value = optarg != nullptr ? optarg : "";
     switch (c) {
       case 'b':
@@ -183,6 +186,15 @@ SplitOptions ReadSplitOptions(int argc, char** argv) {
         break;
       case 'o':
         options.outputDir = value;
+        break;
+      case 'r':
+        // As the window's /recovery= takes it: a whole number from 0 to 100.
+        if (IsWholeNumber(value) && ReadNumber(value) >= 0 &&
+            ReadNumber(value) <= kMostRecoveryPieces) {
+          options.recovery = static_cast<int32_t>(ReadNumber(value));
+        } else {
+          options.usageError = BadValue("--recovery", value);
+        }
         break;
       case 'f':
         options.force = true;

@@ -24,6 +24,7 @@ struct SplitOptions {
   std::optional<bool> checksums;
   std::string script;
   int32_t pauseMode = 2;
+  int32_t recovery = 0;  // recovery files that rebuild up to this many pieces
   bool remove = false;
   bool force = false;
   bool quiet = false;

@@ -19,9 +19,11 @@
 #include "planning/series_discovery.h"
 #include "platform/files.h"
 #include "platform/media.h"
+#include "recovery/recovery_files.h"
 #include "shell/interrupt.h"
 #include "shell/shell_output.h"
 #include "shell/shell_series.h"
+#include "shell/stream_recovery.h"
 #include "texts/filled_text.h"
 #include "texts/help.h"
 
@@ -57,6 +59,7 @@ class StreamSplit {
   // The full piece before the one about to open ends after its last chosen byte; the bytes
   // after it go on into the new piece, read back from the full one's file.
   void CutPreviousPiece();
+  void RemoveStaleRecovery();
   void WriteOut(platform::File& file, const std::string& path, const unsigned char* data,
                 int64_t count);
   int Finish();
@@ -133,6 +136,15 @@ void StreamSplit::ClosePiece() {
   out_.Close();
   sizes_[static_cast<size_t>(j_)] = written_;
   if (streamHashing_) digests_[static_cast<size_t>(j_)] = hashes_.FinishPiece();
+  if (j_ == 1) RemoveStaleRecovery();
+}
+
+void StreamSplit::RemoveStaleRecovery() {
+  // Recovery files of that name beside the new pieces would rebuild the old ones.
+  for (const std::string& path : RecoveryFilesOf(request_.base, request_.ending)) {
+    if (input_ && platform::IdentityOf(path) == input_) continue;
+    platform::DeleteFile(path);
+  }
 }
 
 void StreamSplit::CutPreviousPiece() {
@@ -245,8 +257,12 @@ int StreamSplit::Finish() {
     // A list of an earlier split would judge the new pieces by the old ones.
     platform::DeleteFile(list);
   }
+  const double seconds = progress_.Elapsed();
+  const int recovery = WriteRecoveryOfPieces(request_.base, request_.ending, sizes_,
+                                             request_.recoveryPieces, progress_);
+  if (recovery != kExitDone) return recovery;
   progress_.Finish(Text(kTextFilesSplit) + " " + Text(kTextNumberOfFiles) + NumberText(j_) +
-                   RunFigures(read_, progress_.Elapsed()));
+                   RunFigures(read_, seconds));
   // A piece of an earlier, longer split beside the new ones would be taken in by a join
   // without the list: the pieces are sound, but the run is not the complete one it seems.
   const int64_t stale = PieceOnDiskAbove(SeriesForm{}, request_.base, request_.ending, j_);

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "common/numbers.h"
 #include "engine/convert.h"
+#include "engine/recovery_repair.h"
+#include "engine/verify_outcome.h"
 #include "engine/verify_series.h"
 #include "naming/other_series.h"
 #include "shell/commands.h"
@@ -72,12 +75,16 @@ int CheckNamedSeries(const NamedSeries& named, const std::string& ending, Progre
     PrintError(Text(kTextNotFinished));
     return InterruptExitCode();
   }
+  // Recovery files beside the pieces may rebuild what is wrong: each line says so.
+  SeriesRecovery recovery;
+  if (!check.findings.empty()) recovery = AssessRecovery(series.pieces);
+  const std::vector<int64_t> rebuildable =
+      recovery.moreNeeded == 0 ? recovery.bad : std::vector<int64_t>();
   for (const PieceFinding& finding : check.findings) {
-    // The whole file has no number of its own.
-    PrintError((finding.number > 0
-                    ? FilledText(kTextSmallerFileNumber, std::to_string(finding.number))
-                    : std::string()) +
-               FindingText({finding.kind, finding.path}));
+    PrintError(FindingLine(finding, rebuildable));
+  }
+  if (recovery.hasSet && recovery.moreNeeded > 0) {
+    PrintError(FilledText(kTextMoreRecoveryFilesNeeded, NumberText(recovery.moreNeeded)));
   }
   if (check.findings.empty()) {
     if (summary) {

@@ -390,6 +390,8 @@ constexpr TextPair kLiteralTexts[] = {
      "      --ending=TEXT       the pieces' ending (default from the settings)\n"
      "      --checksums, --no-checksums   write the checksum list or not\n"
      "      --script=FILE       also write a file that rejoins the pieces (.bat or .sh)\n"
+     "  -r, --recovery=R        also write PAR2 recovery files that rebuild up to R lost\n"
+     "                          or damaged pieces (0 to 100; 0, the default, writes none)\n"
      "      --pause=WHEN        ask for the next medium: always, removable, never (default)\n"
      "      --delete            delete FILE once the split is complete and checked\n"
      "  -f, --force             replace pieces that already exist\n"
@@ -417,6 +419,9 @@ constexpr TextPair kLiteralTexts[] = {
      "      --ending=TEXT       delarnas ändelse (standard från inställningarna)\n"
      "      --checksums, --no-checksums   skriv kontrollsummelistan eller inte\n"
      "      --script=FIL        skriv också en fil som sätter ihop delarna (.bat eller .sh)\n"
+     "  -r, --recovery=R        skriv också PAR2-återställningsfiler som återskapar upp till\n"
+     "                          R förlorade eller skadade delar (0 till 100; 0, standard,\n"
+     "                          skriver inga)\n"
      "      --pause=NÄR         be om nästa medium: always, removable, never (standard)\n"
      "      --delete            radera FIL när uppdelningen är klar och kontrollerad\n"
      "  -f, --force             ersätt delar som redan finns\n"
@@ -490,6 +495,33 @@ constexpr TextPair kLiteralTexts[] = {
      "      --version           visa versionen och avsluta\n"
      "\n"
      "Slutstatus: 0 alla serier felfria, 1 annars, 2 felaktig användning, 130 avbruten.\n"},
+    {359,
+     "Usage: slivver repair [OPTION]... PIECE|LIST\n"
+     "Rebuild the missing or damaged pieces of the series that PIECE or its checksum list\n"
+     "belongs to, from the PAR2 recovery files beside them. Each rebuilt piece is checked\n"
+     "against the checksum list before it takes its place; the damaged one is kept as\n"
+     "PIECE.damaged. When too many pieces are lost, nothing is changed. One line for each\n"
+     "rebuilt piece.\n"
+     "\n"
+     "      --ending=TEXT       the pieces' ending (default from the settings)\n"
+     "      --help              show this help and exit\n"
+     "      --version           show the version and exit\n"
+     "\n"
+     "Exit status: 0 every piece intact or rebuilt, 1 otherwise, 2 bad usage,\n"
+     "130 interrupted.\n",
+     "Användning: slivver repair [FLAGGA]... DEL|LISTA\n"
+     "Återskapa de saknade eller skadade delarna i serien som DEL eller dess\n"
+     "kontrollsummelista hör till, från PAR2-återställningsfilerna bredvid dem. Varje\n"
+     "återskapad del kontrolleras mot kontrollsummelistan innan den tar sin plats; den skadade\n"
+     "behålls som DEL.damaged. När för många delar saknas ändras ingenting. En rad för varje\n"
+     "återskapad del.\n"
+     "\n"
+     "      --ending=TEXT       delarnas ändelse (standard från inställningarna)\n"
+     "      --help              visa denna hjälp och avsluta\n"
+     "      --version           visa versionen och avsluta\n"
+     "\n"
+     "Slutstatus: 0 alla delar hela eller återskapade, 1 annars, 2 felaktig användning,\n"
+     "130 avbruten.\n"},
     {323, "Try 'slivver %1 --help'.", "Prova 'slivver %1 --help'."},
     {324, "invalid value for %1: '%2'", "ogiltigt värde för %1: '%2'"},
     {325, "unrecognized, ambiguous or incomplete option '%1'",
@@ -541,6 +573,7 @@ constexpr TextPair kLiteralTexts[] = {
      "hela ändå: "},
     {349, "The option /recovery= needs a whole number from 0 to 100 after the equals sign: ",
      "Alternativet /recovery= behöver ett heltal från 0 till 100 efter likhetstecknet: "},
+    {350, "R&epair the smaller files", "&Reparera de mindre filerna"},
     {351, "It can be rebuilt from the recovery files.",
      "Den kan återskapas från återställningsfilerna."},
     {352, "They cannot be rebuilt: %1 more recovery files would be needed.",
@@ -556,6 +589,11 @@ constexpr TextPair kLiteralTexts[] = {
      "Varje återställningsfil behöver ett eget medium: %1 till. Skriva dem på nya medier? Välj "
      "Nej för att lägga dem alla i en mapp."},
     {357, "Run: par2 repair %1", "Kör: par2 repair %1"},
+    {358,
+     "With pauses for several media, the smaller files can be rebuilt only when they all lie "
+     "in one folder. Nothing was changed.",
+     "Med paus för flera medier kan de mindre filerna återskapas bara när alla ligger i en "
+     "mapp. Inget ändrades."},
 };
 
 constexpr ShortenedText kShortenedTexts[] = {

@@ -280,6 +280,7 @@ inline constexpr int kTextShellExists = 332;          // "already exists; --forc
 inline constexpr int kTextShellNoTerminal = 333;      // "no terminal to ask on: ..."
 inline constexpr int kTextShellInsertMedium = 334;    // "Insert medium %1, then press Enter"
 inline constexpr int kTextShellFewerBytes = 335;      // "has fewer bytes than the %1 pieces asked for"
+inline constexpr int kTextShellRepairHelp = 359;   // "Usage: slivver repair [OPTION]... ..."
 
 // The launcher, which loads the window only when one is wanted.
 inline constexpr int kTextWindowNotLoaded = 336;  // "The window could not be loaded: "
@@ -323,6 +324,7 @@ inline constexpr int kTextRecoveryHint = 346;          // "Write PAR2 recovery f
 inline constexpr int kTextTooManyRecoverySlices = 347;  // "No recovery files were written: ..."
 inline constexpr int kTextRecoveryNotWritten = 348;     // "The recovery files could not be ..."
 inline constexpr int kTextBadRecoveryOption = 349;      // "The option /recovery= needs a whole ..."
+inline constexpr int kTextRepairSmallFiles = 350;        // "R&epair the smaller files"
 inline constexpr int kTextCanBeRebuilt = 351;           // "It can be rebuilt from the ..."
 inline constexpr int kTextMoreRecoveryFilesNeeded = 352;  // "They cannot be rebuilt: %1 more ..."
 inline constexpr int kTextRebuildQuestion = 353;          // "Rebuild the damaged smaller files ..."
@@ -330,4 +332,5 @@ inline constexpr int kTextRebuilt = 354;                  // "Rebuilt from the r
 inline constexpr int kTextNotRebuilt = 355;               // "The smaller files could not be ..."
 inline constexpr int kTextRecoveryMediaQuestion = 356;    // "Each recovery file needs a medium ..."
 inline constexpr int kTextRunParRepair = 357;             // "Run: par2 repair %1"
+inline constexpr int kTextRepairNeedsOneFolder = 358;    // "With pauses for several media, ..."
 // clang-format on

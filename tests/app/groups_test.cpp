@@ -20,6 +20,7 @@ const char* const kGroupControls[] = {"DoSplit",
                                       "DoJoin",
                                       "DoJoinBtn",
                                       "VerifySmallFiles",
+                                      "RepairSmallFiles",
                                       "rbSizeBase",
                                       "rbSizeFree",
                                       "ApplyBaseSize",
@@ -97,12 +98,14 @@ TEST_F(WindowStates, JoinGroupTurnsTheSizingControlsTheOtherWay) {
   EXPECT_TRUE(Enabled("DoJoin"));
   EXPECT_TRUE(Enabled("DoJoinBtn"));
   EXPECT_TRUE(Enabled("VerifySmallFiles"));
+  EXPECT_TRUE(Enabled("RepairSmallFiles"));
   for (const char* name : sizing) EXPECT_FALSE(Enabled(name)) << name;
 
   w.EnableGroup(ControlGroup::Join, false);
   EXPECT_FALSE(Enabled("DoJoin"));
   EXPECT_FALSE(Enabled("DoJoinBtn"));
   EXPECT_FALSE(Enabled("VerifySmallFiles"));
+  EXPECT_FALSE(Enabled("RepairSmallFiles"));
   for (const char* name : sizing) EXPECT_TRUE(Enabled(name)) << name;
 
   // In free-space mode the base size list stays off.

@@ -51,6 +51,7 @@ TEST_F(Languages, EveryControlGetsItsTextInEitherLanguage) {
       {"JoinFiles", 10, "", ""},
       {"DoJoin", 11, "", ""},
       {"VerifySmallFiles", 273, "", ""},
+      {"RepairSmallFiles", 350, "", ""},
       {"Exit", 12, "", ""},
       {"Language1", 13, "", ""},
       {"LanguageEnglish", 14, "", ""},

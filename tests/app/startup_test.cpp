@@ -56,7 +56,7 @@ TEST_F(Startup, FirstStartWithNothingStored) {
     EXPECT_FALSE(off->isEnabled()) << off->objectName().toStdString();
   }
   for (QAction* off : {w.DoSplit, w.FindPlaceToSmallFiles, w.DoJoin, w.VerifySmallFiles,
-                       w.FindPlaceToBigFile, w.CreateUnslivverFile}) {
+                       w.RepairSmallFiles, w.FindPlaceToBigFile, w.CreateUnslivverFile}) {
     EXPECT_FALSE(off->isEnabled()) << off->objectName().toStdString();
   }
 

@@ -73,6 +73,7 @@ TEST_F(CliTest, BashCompletesCommandsOptionsPresetsAndFiles) {
                                               "slivver split --pause rem",
                                               "slivver join --del",
                                               "slivver verify --del",
+                                              "slivver rep",
                                           });
   for (const char* completed : {
            "[slivver][split][Z]",
@@ -82,6 +83,7 @@ TEST_F(CliTest, BashCompletesCommandsOptionsPresetsAndFiles) {
            "[slivver][join][--delete][Z]",
            // verify deletes nothing: it has no such option to complete to.
            "[slivver][verify][--delZ]",
+           "[slivver][repair][Z]",
        }) {
     EXPECT_NE(shown.find(completed), std::string::npos) << completed << "\n" << shown;
   }
@@ -129,7 +131,8 @@ TEST_F(CliTest, FishCompletesCommandsOptionsAndPresets) {
       WriteFile("complete.fish",
                 "cd '" + Path("empty") + "'\nsource '" + kCompletionDir +
                     "/slivver.fish'\nfor line in 'slivver sp' 'slivver split --pre' "
-                    "'slivver split --preset=fa' 'slivver verify --del' 'slivver join --del'\n"
+                    "'slivver split --preset=fa' 'slivver verify --del' 'slivver join --del' "
+                    "'slivver rep'\n"
                     "  complete --do-complete $line\n  echo .\nend\n");
   ASSERT_EQ(RunShell("fish --no-config '" + script + "' >'" + Path("fish.txt") + "'"), 0);
   const std::string shown = ReadWholeFile(Path("fish.txt"));
@@ -142,5 +145,5 @@ TEST_F(CliTest, FishCompletesCommandsOptionsAndPresets) {
     words += line.substr(0, line.find('\t')) + " ";
     start = end == std::string::npos ? shown.size() : end + 1;
   }
-  EXPECT_EQ(words, "split . --preset . --preset=fat32 . . --delete . ");
+  EXPECT_EQ(words, "split . --preset . --preset=fat32 . . --delete . repair . ");
 }

@@ -1,4 +1,7 @@
 // The recovery files a split writes beside its pieces, judged by Debian's par2 itself.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -31,6 +34,7 @@ class RecoverySplitTest : public EngineTest {
  protected:
   struct Options {
     int32_t recovery = 2;
+    int32_t ramPercent = 10;
     bool checksums = true;
     bool freeSpace = false;
     bool cutOn = false;
@@ -39,7 +43,7 @@ class RecoverySplitTest : public EngineTest {
   };
 
   int32_t Split(const Options& o) {
-    return convert.Split({.ramPercent = 10,
+    return convert.Split({.ramPercent = o.ramPercent,
                           .filePercent = 100,
                           .ending = kEnding,
                           .pauseMode = 2,
@@ -222,6 +226,111 @@ TEST_F(RecoverySplitTest, VerifyNamesRebuildablePiecesAndTheRepairRestoresThemOr
   EXPECT_EQ(Concatenated(base, 4), ReadWholeFile(big));
   EXPECT_EQ(ReadWholeFile(pieces[2] + ".damaged").size(), piece3.size());
   EXPECT_TRUE(VerifySeries(pieces, reading.manifest, window).findings.empty());
+}
+
+// The recovery slices count against the memory limit: at 0 % each of them waits in an unnamed
+// file, while the pieces stream and in the second pass, and the set is the one made in memory.
+TEST_F(RecoverySplitTest, BeyondTheMemoryLimitTheSetIsMadeInAFileAndIsTheSame) {
+  const std::string big = WriteRandomFile("big.bin", 70000);
+  const std::string original = ReadWholeFile(big);
+  struct Row {
+    const char* name;
+    Options options;
+  };
+  const Row rows[] = {
+      {"while the pieces stream", {}},
+      {"in the second pass (free space)", {.freeSpace = true}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<std::vector<std::string>> sets;
+    for (const int32_t ramPercent : {10, 0}) {
+      const std::string folder = Path(ramPercent == 0 ? "file" : "ram");
+      fs::remove_all(folder);
+      fs::create_directory(folder);
+      if (row.options.freeSpace) {
+        platform::seam::SetFreeSpace([](const std::string&) { return int64_t{25000}; });
+        Plan(big, folder + "/big.bin", {});
+        range.SplitLength = 70000;
+      } else {
+        Plan(big, folder + "/big.bin", Even(70000, 25000));
+      }
+      Options options = row.options;
+      options.ramPercent = ramPercent;
+      ASSERT_EQ(Split(options), kDone);
+      EXPECT_FALSE(convert.RecoveryNotWritten);
+      sets.push_back(RecoveryFilesOf(folder + "/big.bin", kEnding));
+      ASSERT_EQ(sets.back().size(), 3u);
+    }
+    for (size_t i = 0; i < sets[0].size(); ++i) {
+      EXPECT_TRUE(ReadWholeFile(sets[1][i]) == ReadWholeFile(sets[0][i])) << sets[1][i];
+    }
+    ExpectPar2Repairs(Path("file/big.bin"), original);
+  }
+}
+
+// A split whose recovery slices spill leaves nothing of its own but pieces when it is killed
+// or stopped: the file it spills into never has a name.
+TEST_F(RecoverySplitTest, ASpillingSplitKilledOrStoppedLeavesNoTemporaryFile) {
+  const std::string big = WriteRandomFile("big.bin", 60000);
+  fs::create_directory(Path("out"));
+  const std::string out = fs::canonical(Path("out")).string();
+  const std::string base = out + "/big.bin";
+  const auto onlyPieces = [&] {
+    std::vector<std::string> others;
+    for (const auto& entry : fs::directory_iterator(out)) {
+      const std::string name = entry.path().filename().string();
+      if (!name.starts_with("big.bin.Slivved_") ||
+          name.find_first_not_of("0123456789", 16) != std::string::npos) {
+        others.push_back(name);
+      }
+    }
+    return others;
+  };
+  Plan(big, base, Even(60000, 20000));
+  const pid_t child = fork();
+  if (child == 0) {
+    int writes = 0;
+    platform::seam::EndProcessAfter([&](const std::string& event) {
+      if (!event.starts_with("write ") || ++writes < 100) return false;
+      // Ended in the middle, with the spill file open beside the pieces.
+      for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string target = fs::read_symlink(fd.path(), error).string();
+        if (target.starts_with(out + "/") && target.ends_with(" (deleted)")) return true;
+      }
+      _exit(3);
+    });
+    _exit(Split({.ramPercent = 0}) == kDone ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), platform::seam::kEndedBySeam);
+  EXPECT_TRUE(fs::exists(PieceOf(base, 1)));
+  EXPECT_EQ(onlyPieces(), std::vector<std::string>());
+
+  window.PressStopAtPump(30);
+  window.ExpectMessage(Answer::No, Text(kTextGoOnQuestion));
+  EXPECT_EQ(Split({.ramPercent = 0}), kStopped);
+  EXPECT_EQ(onlyPieces(), std::vector<std::string>());
+}
+
+TEST(RecoveryMemoryFor, TakesWhatTheLimitLeavesAndSpillsBesideThePiecesUnlessMediaChange) {
+  const char* saved = std::getenv("TMPDIR");
+  const std::string kept = saved != nullptr ? saved : "";
+  ::setenv("TMPDIR", "/scratch", 1);
+  RecoveryMemory memory = RecoveryMemoryFor(1000, 300, "/p/b", "/q/big", false);
+  EXPECT_EQ(memory.budget, 700);
+  EXPECT_EQ(memory.spillFolders, (std::vector<std::string>{"/p", "/q", "/scratch"}));
+  // The pieces' medium may leave before the set is written.
+  memory = RecoveryMemoryFor(100, 300, "/p/b", "/big", true);
+  EXPECT_EQ(memory.budget, 0);
+  EXPECT_EQ(memory.spillFolders, (std::vector<std::string>{"/", "/scratch"}));
+  ::unsetenv("TMPDIR");
+  EXPECT_EQ(RecoveryMemoryFor(0, 0, "b", "big", false).spillFolders,
+            (std::vector<std::string>{".", ".", "/tmp"}));
+  if (saved != nullptr) ::setenv("TMPDIR", kept.c_str(), 1);
 }
 
 TEST(RecoveryShare, IsTheRecoverySlicesAgainstThePieces) {

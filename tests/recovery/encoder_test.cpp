@@ -210,3 +210,72 @@ TEST_F(EncoderTest, StaleRecoveryFilesOfTheSameNameGo) {
 }
 
 }  // namespace
+
+namespace {
+
+// Beyond the memory budget the recovery slices wait in an unnamed file; the set is the same,
+// byte for byte, whatever part of it was in memory, and par2 accepts it.
+TEST_F(EncoderTest, SlicesBeyondTheBudgetSpillToAFileAndGiveTheSameSet) {
+  // Two slices a piece of 300004 bytes, each more than one staged block, the last one short.
+  const std::vector<int64_t> sizes = {600005, 600008, 250001};
+  constexpr int64_t kCap = 400000;
+  struct Row {
+    int64_t r;
+    int64_t held;  // recovery slices the budget holds
+    unsigned gfWorkers;
+    size_t blockSize;
+  };
+  const Row rows[] = {
+      {1, 0, 0, 65536},    // all spilled, exponent 0 (the plain XOR) too
+      {3, 0, 1, 100003},   // one worker reads and writes back every slice
+      {3, 1, 2, 1 << 20},  // the workers share slices in memory and spilled ones
+      {3, 5, 2, 4099},     // all but the last in memory
+      {2, 9, 0, 262144},   // a budget above the set: nothing spills
+  };
+  const std::string spill = Path("spill");
+  ASSERT_EQ(::mkdir(spill.c_str(), 0700), 0);
+  for (const Row& row : rows) {
+    SCOPED_TRACE("R " + std::to_string(row.r) + ", held " + std::to_string(row.held));
+    const LayoutPlan plan = PlanRecovery(sizes, row.r, kCap);
+    ASSERT_EQ(plan.layout.slicesPerPiece, 2);
+    RunShell("rm -rf " + Path("ram") + " " + Path("disk"));
+    MakePieces(Path("ram"), "b", sizes);
+    MakePieces(Path("disk"), "b", sizes);
+    std::vector<std::string> inRam;
+    ASSERT_EQ(MakeRecoverySet(Path("ram"), "b", sizes, row.r, kCap, row.blockSize, inRam),
+              RecoveryError::kNone);
+    // A slice takes its size rounded up to 64 bytes in memory.
+    const int64_t stride = (plan.layout.sliceSize + 63) / 64 * 64;
+    std::vector<std::string> spilled;
+    int64_t held = -1;
+    ASSERT_EQ(MakeRecoverySet(Path("disk"), "b", sizes, row.r, kCap, row.blockSize, spilled,
+                              row.gfWorkers, {row.held * stride + stride - 1, {spill}}, &held),
+              RecoveryError::kNone);
+    EXPECT_EQ(held, std::min(row.held, plan.layout.recoverySlices));
+    ASSERT_EQ(spilled.size(), inRam.size());
+    for (size_t i = 0; i < inRam.size(); ++i) {
+      EXPECT_EQ(ReadWholeFile(spilled[i]), ReadWholeFile(inRam[i])) << spilled[i];
+    }
+    EXPECT_EQ(RunPar2(Path("disk"), "verify b.Slivved_.par2"), 0);
+    // The spill file never had a name.
+    EXPECT_EQ(ShellOutput("ls -A " + spill), "");
+  }
+}
+
+TEST_F(EncoderTest, ASpillFileGoesToTheFirstFolderThatTakesOneOrTheSetFails) {
+  const std::vector<int64_t> sizes = {5000, 5000};
+  MakePieces(Path("pieces"), "b", sizes);
+  std::vector<std::string> written;
+  EXPECT_EQ(MakeRecoverySet(Path("pieces"), "b", sizes, 2, kLargestSlice, 1000, written, 0,
+                            {0, {Path("none"), Path("pieces")}}),
+            RecoveryError::kNone);
+  EXPECT_EQ(RunPar2(Path("pieces"), "verify b.Slivved_.par2"), 0);
+  // No folder takes it: no set, and nothing written.
+  RunShell("rm " + Path("pieces/*.par2"));
+  EXPECT_EQ(MakeRecoverySet(Path("pieces"), "b", sizes, 2, kLargestSlice, 1000, written, 0,
+                            {0, {Path("none"), Path("pieces/b.Slivved_1")}}),
+            RecoveryError::kNotWritten);
+  EXPECT_EQ(ShellOutput("ls -A " + Path("pieces")), "b.Slivved_1\nb.Slivved_2\n");
+}
+
+}  // namespace

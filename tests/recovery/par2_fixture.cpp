@@ -77,7 +77,8 @@ RecoveryError RecoverySetTest::MakeRecoverySet(const std::string& folder, const 
                                                const std::vector<int64_t>& sizes,
                                                int64_t recoveryPieces, int64_t largestSlice,
                                                size_t blockSize, std::vector<std::string>& written,
-                                               unsigned gfWorkers) {
+                                               unsigned gfWorkers, const RecoveryMemory& memory,
+                                               int64_t* inMemory) {
   const LayoutPlan plan = PlanRecovery(sizes, recoveryPieces, largestSlice);
   EXPECT_EQ(plan.error, LayoutError::kNone);
   std::vector<PlannedPiece> planned;
@@ -90,8 +91,9 @@ RecoveryError RecoverySetTest::MakeRecoverySet(const std::string& folder, const 
   RecoveryError error = ReadFirstBlocks(bigFile_, planned, pieces);
   if (error != RecoveryError::kNone) return error;
   const std::unique_ptr<RecoveryEncoder> encoder =
-      RecoveryEncoder::Start(std::move(pieces), plan.layout, error, gfWorkers);
+      RecoveryEncoder::Start(std::move(pieces), plan.layout, error, gfWorkers, memory);
   if (!encoder) return error;
+  if (inMemory != nullptr) *inMemory = encoder->SlicesInMemory();
   // Two buffers in turn, as a transfer hands blocks over while it reads the next.
   const std::string bytes = ReadWholeFile(bigFile_);
   std::string buffers[2];

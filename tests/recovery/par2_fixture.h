@@ -34,12 +34,13 @@ class RecoverySetTest : public TempDirTest {
   std::vector<std::string> MakePieces(const std::string& folder, const std::string& base,
                                       const std::vector<int64_t>& sizes, uint32_t seed = 1);
   // Streams the big file through the encoder in blocks of blockSize bytes, piece by piece, and
-  // writes the recovery files beside the pieces; the paths written, or the error. gfWorkers as
-  // RecoveryEncoder::Start takes it.
+  // writes the recovery files beside the pieces; the paths written, or the error. gfWorkers and
+  // memory as RecoveryEncoder::Start takes them; inMemory gets the slices it held in memory.
   RecoveryError MakeRecoverySet(const std::string& folder, const std::string& base,
                                 const std::vector<int64_t>& sizes, int64_t recoveryPieces,
                                 int64_t largestSlice, size_t blockSize,
-                                std::vector<std::string>& written, unsigned gfWorkers = 0);
+                                std::vector<std::string>& written, unsigned gfWorkers = 0,
+                                const RecoveryMemory& memory = {}, int64_t* inMemory = nullptr);
 
   static constexpr const char* kEnding = ".Slivved_";
   std::string bigFile_;

@@ -29,3 +29,27 @@ LoopMount::LoopMount(const std::string& image, const std::string& mountPoint, in
 LoopMount::~LoopMount() {
   if (mounted_) RunShell("umount '" + mountPoint_ + "'");
 }
+
+ReadOnlyBind::ReadOnlyBind(const std::string& folder, const std::string& mountPoint)
+    : mountPoint_(mountPoint) {
+  if (geteuid() != 0) {
+    reason_ = "a bind mount needs root";
+    return;
+  }
+  std::filesystem::create_directories(mountPoint);
+  if (RunShell("mount --bind '" + folder + "' '" + mountPoint + "' 2>/dev/null") != 0) {
+    reason_ = "the kernel refused the bind mount";
+    return;
+  }
+  mounted_ = true;
+  if (RunShell("mount -o remount,ro,bind '" + mountPoint + "' 2>/dev/null") != 0) {
+    reason_ = "the kernel refused to make the bind mount read-only";
+    RunShell("umount '" + mountPoint + "'");
+    mounted_ = false;
+  }
+}
+
+ReadOnlyBind::~ReadOnlyBind() {
+  // Lazily: the working directory may still be in it.
+  if (mounted_) RunShell("umount -l '" + mountPoint_ + "'");
+}

@@ -23,3 +23,21 @@ class LoopMount {
   std::string reason_;
   bool mounted_ = false;
 };
+
+// A folder seen a second time, read-only, through a bind mount: as a disc is, even for root.
+// Needs root; Mounted() is false when the kernel refuses, and Reason() says why.
+class ReadOnlyBind {
+ public:
+  ReadOnlyBind(const std::string& folder, const std::string& mountPoint);
+  ~ReadOnlyBind();
+  ReadOnlyBind(const ReadOnlyBind&) = delete;
+  ReadOnlyBind& operator=(const ReadOnlyBind&) = delete;
+
+  bool Mounted() const { return mounted_; }
+  const std::string& Reason() const { return reason_; }
+
+ private:
+  std::string mountPoint_;
+  std::string reason_;
+  bool mounted_ = false;
+};

@@ -1,0 +1,191 @@
+// "Repair the smaller files", and the join's rebuild where the pieces cannot be written or come
+// on several media: what the recovery files rebuild, and that nothing changes when they cannot.
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QToolButton>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include "app/options_fixture.h"
+#include "support/loop_mount.h"
+#include "texts/filled_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every file of a folder, by name, with its bytes; the settings file aside.
+std::map<std::string, std::string> Listing(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.is_regular_file() && entry.path().extension() != ".reg") {
+      files[entry.path().filename().string()] = ReadWholeFile(entry.path().string());
+    }
+  }
+  return files;
+}
+
+class Repair : public OptionsTest {
+ protected:
+  // A 4-piece series of a.bin with R = 2, in folder when one is named; the big file goes, its
+  // bytes are kept in original_. Gives the pieces' base.
+  std::string SplitWithRecovery(const std::string& folder = {}) {
+    reg.WriteIntValue("Recovery", "RecoveryPieces", 2);
+    if (!folder.empty()) StoreJoinPath(Folder(folder));
+    TMain& w = Started(1000);
+    const std::string big = WriteRandomFile("a.bin", 3500, 1);
+    original_ = ReadWholeFile(big);
+    ChooseBigFiles({big});
+    Use(w.DoSplit);
+    EXPECT_EQ(RunResult, 0);
+    fs::remove(big);
+    return folder.empty() ? big : Path(folder + "/a.bin");
+  }
+  std::string Piece(const std::string& big, int n) const {
+    return PieceName(big, kDefaultEnding, n);
+  }
+  // Deletes piece 2 (when asked) and flips a byte of piece 3.
+  void Damage(const std::string& big, bool deleteSecond = true) {
+    if (deleteSecond) fs::remove(Piece(big, 2));
+    std::string bytes = ReadWholeFile(Piece(big, 3));
+    bytes[10] = static_cast<char>(bytes[10] ^ 0x01);
+    WriteFile(fs::relative(Piece(big, 3), Dir()).string(), bytes);
+  }
+  // Runs step at each message pump of the command until it returns true.
+  void AtEveryPumpUntil(std::function<bool()> step) {
+    QMetaObject::invokeMethod(
+        &W(),
+        [this, step] {
+          if (!step()) AtEveryPumpUntil(step);
+        },
+        Qt::QueuedConnection);
+  }
+
+  std::string original_;
+};
+
+TEST_F(Repair, RebuildsADeletedAndADamagedPieceWithoutAskingAndTheListConfirmsThem) {
+  const std::string big = SplitWithRecovery();
+  TMain& w = W();
+  const std::string piece3 = ReadWholeFile(Piece(big, 3));
+  Damage(big);
+  const std::string damaged = ReadWholeFile(Piece(big, 3));
+  ChooseFirstPieces({Piece(big, 1)});
+  EXPECT_TRUE(w.RepairSmallFiles->isEnabled());
+  dialogs.messages.clear();
+  Use(w.RepairSmallFiles);
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(Panel(1), Text(kTextRebuilt) + "a.bin.Slivved_2, a.bin.Slivved_3");
+  EXPECT_EQ(RunResult, 0);
+  EXPECT_EQ(ReadWholeFile(Piece(big, 3)), piece3);
+  EXPECT_EQ(ReadWholeFile(Piece(big, 3) + ".damaged"), damaged);
+  EXPECT_EQ(Joined(big, 4), original_);
+
+  // The checksum list finds every piece intact, and so does a second repair.
+  Use(w.VerifySmallFiles);
+  EXPECT_EQ(Panel(1), FilledText(kTextAllPiecesIntact, "4"));
+  EXPECT_EQ(RunResult, 0);
+  Use(w.RepairSmallFiles);
+  EXPECT_EQ(Panel(1), FilledText(kTextAllPiecesIntact, "4"));
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(Repair, TooManyLostChangesNothingAndSaysHowManyMoreAreNeeded) {
+  const std::string big = SplitWithRecovery();
+  TMain& w = W();
+  Damage(big);
+  fs::remove(Piece(big, 4));
+  ChooseFirstPieces({Piece(big, 1)});
+  const auto before = Listing(Dir());
+  Use(w.RepairSmallFiles);
+  EXPECT_EQ(Panel(1), FilledText(kTextMoreRecoveryFilesNeeded, "1"));
+  EXPECT_EQ(RunResult, 1);
+  EXPECT_EQ(Listing(Dir()), before);
+}
+
+TEST_F(Repair, StopDuringTheRebuildChangesNothing) {
+  const std::string big = SplitWithRecovery();
+  TMain& w = W();
+  Damage(big);
+  ChooseFirstPieces({Piece(big, 1)});
+  const auto before = Listing(Dir());
+  // Stop once the rebuild has begun to write its temporary files.
+  bool pressed = false;
+  AtEveryPumpUntil([&] {
+    if (Listing(Dir()).size() == before.size()) return false;
+    pressed = true;
+    w.StopBtn->click();
+    return true;
+  });
+  dialogs.ExpectMessage(Answer::Ok, Text(kTextNotFinished));
+  Use(w.RepairSmallFiles);
+  EXPECT_TRUE(pressed);
+  EXPECT_EQ(RunResult, 1);
+  EXPECT_EQ(Listing(Dir()), before);
+  EXPECT_FALSE(StopRequested);
+  EXPECT_FALSE(w.StopBtn->isEnabled());
+}
+
+TEST_F(Repair, WithPausesForMediaTheRepairNeedsEveryPieceInOneFolder) {
+  const std::string big = SplitWithRecovery();
+  TMain& w = W();
+  Damage(big);
+  ChooseFirstPieces({Piece(big, 1)});
+  // Piece 2 may be on another medium: the set cannot tell it from a lost one.
+  w.ChangeAlways->trigger();
+  const auto before = Listing(Dir());
+  Use(w.RepairSmallFiles);
+  EXPECT_EQ(Panel(1), Text(kTextRepairNeedsOneFolder));
+  EXPECT_EQ(RunResult, 1);
+  EXPECT_EQ(Listing(Dir()), before);
+}
+
+// A disc: the rebuilt pieces go beside the restored file, the join reads them there, and they
+// are gone afterwards.
+TEST_F(Repair, OnReadOnlyMediaTheJoinRebuildsBesideTheTargetAndJoinsFromThere) {
+  const std::string written = SplitWithRecovery("burnt");
+  TMain& w = W();
+  Damage(written);
+  const auto burnt = Listing(Path("burnt"));
+  ReadOnlyBind disc(Path("burnt"), Path("disc"));
+  if (!disc.Mounted()) GTEST_SKIP() << disc.Reason();
+  const std::string big = Path("disc/a.bin");
+
+  ChooseFirstPieces({Piece(big, 1)});
+  const auto beside = Listing(Dir());
+  dialogs.messages.clear();
+  dialogs.ExpectMessage(Answer::Yes, Text(kTextRebuildQuestion));
+  Use(w.DoJoin);
+  EXPECT_EQ(RunResult, 0) << Panel(1);
+  EXPECT_EQ(Panel(1), Text(kTextRestoredVerified));
+  EXPECT_EQ(ReadWholeFile(Path("a.bin")), original_);
+  // Beside the target only the restored file is new; the disc is as it was.
+  auto after = Listing(Dir());
+  after.erase("a.bin");
+  EXPECT_EQ(after, beside);
+  EXPECT_EQ(Listing(Path("burnt")), burnt);
+}
+
+// A join that takes its pieces in as it goes must not begin while a piece the recovery files
+// could rebuild is still bad: the pieces before it would be gone from the set.
+TEST_F(Repair, AJoinThatDeletesItsPiecesKeepsThemAllWhenTheRebuildIsDeclined) {
+  const std::string big = SplitWithRecovery();
+  TMain& w = W();
+  Damage(big, false);
+  w.RemoveSmall->trigger();
+  ASSERT_TRUE(w.RemoveSmall->isChecked());
+  ChooseFirstPieces({Piece(big, 1)});
+  const auto before = Listing(Dir());
+  dialogs.ExpectMessage(Answer::No, Text(kTextRebuildQuestion));
+  dialogs.AnswerAllMessages(Answer::Ok);
+  Use(w.DoJoin);
+  EXPECT_EQ(RunResult, 1);
+  EXPECT_FALSE(Exists(Path("a.bin")));
+  for (int n = 1; n <= 4; ++n) {
+    const std::string name = fs::path(Piece(big, n)).filename().string();
+    EXPECT_EQ(ReadWholeFile(Piece(big, n)), before.at(name)) << n;
+  }
+}
+
+}  // namespace

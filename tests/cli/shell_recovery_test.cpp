@@ -1,0 +1,125 @@
+// Recovery files in the terminal: split -r writes them, verify and join use them, repair
+// rebuilds from them.
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "cli/cli_fixture.h"
+#include "cli/shell_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void FlipByte(const std::string& path, size_t at) {
+  std::string bytes = ReadWholeFile(path);
+  bytes[at] = static_cast<char>(bytes[at] ^ 0x01);
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::fclose(file);
+}
+
+// The line of the output that contains text, or empty.
+std::string LineWith(const std::string& output, const std::string& text) {
+  const size_t at = output.find(text);
+  if (at == std::string::npos) return {};
+  const size_t start = output.rfind('\n', at) + 1;  // npos + 1 is 0
+  return output.substr(start, output.find('\n', at) - start);
+}
+
+TEST_F(ShellTest, SplitWithRecoveryWritesASetPar2AcceptsFromAFileAndFromAPipe) {
+  WriteRandomFile("big.bin", 10000, 5);
+  // A recovery file of an earlier split under the same name goes.
+  WriteFile("big.bin.Slivved_.vol7+1.par2", "old");
+  const ProgramRun run = Run({"split", "-b", "3000", "-r", "2", "big.bin"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<std::string> written = NamesContaining(".par2");
+  EXPECT_EQ(std::set<std::string>(written.begin(), written.end()),
+            (std::set<std::string>{"big.bin.Slivved_.par2", "big.bin.Slivved_.vol0+1.par2",
+                                   "big.bin.Slivved_.vol1+1.par2"}));
+  EXPECT_EQ(Shell("par2 verify -q big.bin.Slivved_.par2 >/dev/null 2>&1"), 0);
+
+  // Standard input: the sizes are known only at its end, so the pieces are read again.
+  ASSERT_EQ(Shell("cat big.bin | \"$S\" split -q --recovery=1 -b 4096 - piped"), 0);
+  EXPECT_TRUE(fs::exists(Path("piped.Slivved_.vol0+1.par2")));
+  EXPECT_EQ(Shell("par2 verify -q piped.Slivved_.par2 >/dev/null 2>&1"), 0);
+
+  // A split of that name without recovery files leaves none of the old ones; nor does one
+  // that makes a single piece.
+  ASSERT_EQ(Run({"split", "-f", "-b", "3000", "big.bin"}).exitCode, 0);
+  ASSERT_EQ(Shell("cat big.bin | \"$S\" split -f -r 2 -b 20000 - piped"), 0);
+  EXPECT_TRUE(NamesContaining(".par2").empty());
+}
+
+TEST_F(ShellTest, RecoveryValueOutOfRangeIsBadUsage) {
+  WriteRandomFile("big.bin", 5000);
+  for (const char* value : {"101", "two", "-1", ""}) {
+    SCOPED_TRACE(value);
+    const ProgramRun run =
+        Run({"split", "-b", "1000", std::string("--recovery=") + value, "big.bin"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("invalid value for --recovery"), std::string::npos) << run.err;
+    EXPECT_TRUE(NamesContaining("Slivved_").empty());
+  }
+}
+
+TEST_F(ShellTest, VerifyNamesRebuildablePiecesAndJoinRebuildsThemFirst) {
+  const std::string original = ReadWholeFile(WriteRandomFile("big.bin", 3500, 6));
+  ASSERT_EQ(Run({"split", "-b", "1000", "-r", "2", "big.bin"}).exitCode, 0);
+  fs::remove(Path("big.bin"));
+  fs::remove(Path("big.bin.Slivved_2"));
+  FlipByte(Path("big.bin.Slivved_3"), 5);
+
+  const ProgramRun verify = Run({"verify", "big.bin.Slivved_1"});
+  EXPECT_EQ(verify.exitCode, 1);
+  for (const char* finding : {"Smaller file 2: Missing: ", "Smaller file 3: Wrong content: "}) {
+    EXPECT_NE(LineWith(verify.err, finding).find("It can be rebuilt from the recovery files."),
+              std::string::npos)
+        << verify.err;
+  }
+
+  const ProgramRun join = Run({"join", "big.bin.Slivved_1"});
+  EXPECT_EQ(join.exitCode, 0) << join.err;
+  EXPECT_EQ(ReadWholeFile(Path("big.bin")), original);
+  EXPECT_NE(join.err.find("Rebuilt from the recovery files: " + Path("big.bin.Slivved_2")),
+            std::string::npos)
+      << join.err;
+  EXPECT_TRUE(fs::exists(Path("big.bin.Slivved_3.damaged")));
+  // The checksum list confirms the rebuilt pieces.
+  EXPECT_EQ(Run({"verify", "big.bin.Slivved_.sha256"}).exitCode, 0);
+}
+
+TEST_F(ShellTest, RepairRebuildsWhatItCanAndChangesNothingWhenTooManyAreLost) {
+  const std::string original = ReadWholeFile(WriteRandomFile("big.bin", 4000, 7));
+  ASSERT_EQ(Run({"split", "-b", "1000", "-r", "1", "big.bin"}).exitCode, 0);
+  fs::remove(Path("big.bin.Slivved_4"));
+
+  ProgramRun run = Run({"repair", "big.bin.Slivved_1"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.err.find("Rebuilt from the recovery files: " + Path("big.bin.Slivved_4")),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(ReadWholeFile(Path("big.bin.Slivved_4")), original.substr(3000));
+  run = Run({"repair", "big.bin.Slivved_.sha256"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.err.find("All 4 smaller files are intact."), std::string::npos) << run.err;
+
+  // Two lost, one recovery file: nothing changes, and the message says how many more.
+  fs::remove(Path("big.bin.Slivved_1"));
+  FlipByte(Path("big.bin.Slivved_2"), 0);
+  const std::set<std::string> before = Names();
+  const std::string damaged = ReadWholeFile(Path("big.bin.Slivved_2"));
+  run = Run({"repair", "big.bin.Slivved_.sha256"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("1 more recovery files would be needed"), std::string::npos) << run.err;
+  EXPECT_EQ(Names(), before);
+  EXPECT_EQ(ReadWholeFile(Path("big.bin.Slivved_2")), damaged);
+
+  // No recovery files at all, and bad usage.
+  RemoveNamesContaining(".par2");
+  EXPECT_EQ(Run({"repair", "big.bin.Slivved_.sha256"}).exitCode, 1);
+  EXPECT_EQ(Run({"repair", "big.bin.Slivved_.sha256", "more"}).exitCode, 2);
+}
+
+}  // namespace
