@@ -18,6 +18,7 @@ struct StreamSplitRequest {
   bool writeChecksums = true;
   int cutAfter = -1;  // 0..255, or -1 for none
   int32_t recoveryPieces = 0;
+  int32_t ramPercent = 10;  // the memory limit the recovery slices count against
 };
 
 // A join of the pieces to standard output.

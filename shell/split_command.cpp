@@ -307,6 +307,7 @@ int RunSplit(int argc, char** argv) {
                              .ending = ending,
                              .writeChecksums = checksums,
                              .cutAfter = options.cutAfter ? *options.cutAfter : -1,
-                             .recoveryPieces = options.recovery},
+                             .recoveryPieces = options.recovery,
+                             .ramPercent = settings.ramPercent},
                             *rule, progress);
 }

@@ -4,8 +4,10 @@
 #include <cstring>
 #include <numeric>
 
+#include "engine/block_rule.h"
 #include "engine/recovery_split.h"
 #include "naming/naming.h"
+#include "platform/media.h"
 #include "recovery/recovery_layout.h"
 #include "shell/interrupt.h"
 #include "shell/progress_display.h"
@@ -20,7 +22,7 @@ constexpr size_t kPassSlice = size_t{1} << 20;
 
 int WriteRecoveryOfPieces(const std::string& base, const std::string& ending,
                           const std::vector<int64_t>& sizes, int32_t recoveryPieces,
-                          ProgressDisplay& progress) {
+                          int32_t ramPercent, ProgressDisplay& progress) {
   if (recoveryPieces <= 0 || sizes.size() < 3) return kExitDone;
   const auto count = static_cast<int64_t>(sizes.size()) - 1;
   std::vector<std::string> paths;
@@ -31,7 +33,11 @@ int WriteRecoveryOfPieces(const std::string& base, const std::string& ending,
   }
   const std::string index = RecoveryIndexPath(base, ending);
   RecoverySplit set;
-  switch (set.Start({}, 0, sizes, names, recoveryPieces, {}, paths)) {
+  // There is no big file: the pieces' folder takes the spill file first.
+  const RecoveryMemory memory =
+      RecoveryMemoryFor(RamLimit(ramPercent, platform::PhysicalMemory()),
+                        static_cast<int64_t>(kPassSlice), base, base, false);
+  switch (set.Start({}, 0, sizes, names, recoveryPieces, memory, paths)) {
     case RecoveryStart::kStarted:
       break;
     case RecoveryStart::kNotWanted:

@@ -258,8 +258,9 @@ int StreamSplit::Finish() {
     platform::DeleteFile(list);
   }
   const double seconds = progress_.Elapsed();
-  const int recovery = WriteRecoveryOfPieces(request_.base, request_.ending, sizes_,
-                                             request_.recoveryPieces, progress_);
+  const int recovery =
+      WriteRecoveryOfPieces(request_.base, request_.ending, sizes_, request_.recoveryPieces,
+                            request_.ramPercent, progress_);
   if (recovery != kExitDone) return recovery;
   progress_.Finish(Text(kTextFilesSplit) + " " + Text(kTextNumberOfFiles) + NumberText(j_) +
                    RunFigures(read_, seconds));

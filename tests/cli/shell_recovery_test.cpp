@@ -44,6 +44,11 @@ TEST_F(ShellTest, SplitWithRecoveryWritesASetPar2AcceptsFromAFileAndFromAPipe) {
   ASSERT_EQ(Shell("cat big.bin | \"$S\" split -q --recovery=1 -b 4096 - piped"), 0);
   EXPECT_TRUE(fs::exists(Path("piped.Slivved_.vol0+1.par2")));
   EXPECT_EQ(Shell("par2 verify -q piped.Slivved_.par2 >/dev/null 2>&1"), 0);
+  // Without memory to spare, the slices are made in a file of no name, to the same bytes.
+  const std::string inMemory = ReadWholeFile(Path("piped.Slivved_.vol0+1.par2"));
+  WriteSettings({1457664}, 0, Section("Memory") + DwordValue("MaxFromRAM", 0));
+  ASSERT_EQ(Shell("cat big.bin | \"$S\" split -q -f --recovery=1 -b 4096 - piped"), 0);
+  EXPECT_EQ(ReadWholeFile(Path("piped.Slivved_.vol0+1.par2")), inMemory);
 
   // A split of that name without recovery files leaves none of the old ones; nor does one
   // that makes a single piece.
