@@ -114,6 +114,8 @@ Answer TerminalWindow::DetailedMessageBox(const std::string& text, const std::st
       }
       return AskForMedium(NumberBeforeQuestionMark(text));
     }
+    // Recovery files after the pieces: each is asked for on the terminal like a piece's medium.
+    if (caption == Text(kTextRecoveryFiles)) return Answer::Yes;
     // Going on after Stop, or retrying with smaller blocks: a terminal run ends instead.
     return Answer::No;
   }

@@ -57,6 +57,17 @@ TEST_F(ShellTest, SplitWithRecoveryWritesASetPar2AcceptsFromAFileAndFromAPipe) {
   EXPECT_TRUE(NamesContaining(".par2").empty());
 }
 
+TEST_F(ShellTest, WithPausesEachRecoveryFileIsAskedForAsAMediumOnTheTerminal) {
+  WriteRandomFile("big.bin", 3000, 9);
+  // Three pieces, then the first recovery file with the index and the second.
+  ASSERT_EQ(Shell("printf '\\n\\n\\n\\n\\n' | script -qfec \"'$S' split -q -b 1K -r 2 "
+                  "--pause=always big.bin\" pause.log > /dev/null"),
+            0);
+  const std::string log = ReadWholeFile(Path("pause.log"));
+  EXPECT_NE(log.find("Insert medium 5, then press Enter"), std::string::npos) << log;
+  EXPECT_EQ(Shell("par2 verify -q big.bin.Slivved_.par2 >/dev/null 2>&1"), 0);
+}
+
 TEST_F(ShellTest, RecoveryValueOutOfRangeIsBadUsage) {
   WriteRandomFile("big.bin", 5000);
   for (const char* value : {"101", "two", "-1", ""}) {
