@@ -32,6 +32,13 @@ std::string FolderPart(const std::string& path) {
   return folder.empty() ? "." : folder;
 }
 
+// Too few recovery files, or what failed.
+std::string WhyNotRebuilt(const RepairResult& repair) {
+  return repair.outcome == RepairOutcome::kNotEnough
+             ? FilledText(kTextMoreRecoveryFilesNeeded, NumberText(repair.moreNeeded))
+             : repair.detail;
+}
+
 }  // namespace
 
 void TMain::RecoveryFilesClick() {
@@ -104,10 +111,7 @@ bool TMain::RebuildBeforeJoin(const SeriesForm& form, const std::string& base,
     return true;
   }
   if (repair.stopped) return false;
-  const std::string why =
-      repair.outcome == RepairOutcome::kNotEnough
-          ? FilledText(kTextMoreRecoveryFilesNeeded, NumberText(repair.moreNeeded))
-          : repair.detail;
+  const std::string why = WhyNotRebuilt(repair);
   prompts_.MessageBox(Text(kTextNotRebuilt) + why, Text(kTextAbnormalTermination), Buttons::Ok,
                       Icon::Stop);
   return false;
@@ -183,10 +187,7 @@ void TMain::RepairSmallFilesClick() {
       ShowVerification(DescribeVerification({{}, true}, count, {}, 0));
       break;
     }
-    const std::string why =
-        repair.outcome == RepairOutcome::kNotEnough
-            ? FilledText(kTextMoreRecoveryFilesNeeded, NumberText(repair.moreNeeded))
-            : repair.detail;
+    const std::string why = WhyNotRebuilt(repair);
     prompts_.MessageBox(Text(kTextNotRebuilt) + why, Text(kTextAbnormalTermination), Buttons::Ok,
                         Icon::Stop);
     EndBusy(Text(kTextNotRebuilt) + why, SavedCursor);

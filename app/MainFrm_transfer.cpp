@@ -75,8 +75,8 @@ Answer TMain::DetailedMessageBox(const std::string& text, const std::string& cap
 
 std::optional<std::string> TMain::ChooseFolder(const std::string& title,
                                                const std::string& startFolder) {
-  std::optional<std::string> folder =
-      prompts_.ChooseFolder({.title = title, .filter = {}, .startFolder = startFolder});
+  std::optional<std::string> folder = prompts_.ChooseFolder(
+      {.title = title, .filter = {}, .startFolder = startFolder, .proposedName = {}});
   EndStoppingUnlessPending();
   return folder;
 }

@@ -114,31 +114,39 @@ RecoveryPass RecoverySplit::ReadBigFile(const std::string& bigFilePath, int64_t 
   int64_t at = offset;
   int64_t done = 0;
   for (size_t j = 1; j < pieceSizes.size() && result == RecoveryPass::kDone; ++j) {
-    BeginPiece(static_cast<int32_t>(j));
-    int64_t left = pieceSizes[j];
-    while (left > 0) {
-      const size_t want =
-          static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(capacity)));
-      // The encoder still reads the slice before: the buffer is free only after Wait.
-      encoder_->Wait();
-      if (!ReadAt(fd, buffer, want, at)) {
-        result = RecoveryPass::kUnreadable;
-        break;
-      }
-      encoder_->Submit(buffer, want);
-      at += static_cast<int64_t>(want);
-      left -= static_cast<int64_t>(want);
-      done += static_cast<int64_t>(want);
-      if (!progress(done)) {
-        result = RecoveryPass::kStopped;
-        break;
-      }
-    }
-    encoder_->Wait();
-    if (result == RecoveryPass::kDone) EndPiece();
+    result =
+        PassPiece(static_cast<int32_t>(j), fd, at, pieceSizes[j], buffer, capacity, done, progress);
+    at += pieceSizes[j];
   }
   ::close(fd);
   if (result != RecoveryPass::kDone) encoder_.reset();
+  return result;
+}
+
+RecoveryPass RecoverySplit::PassPiece(int32_t j, int fd, int64_t at, int64_t size,
+                                      unsigned char* buffer, size_t capacity, int64_t& done,
+                                      const std::function<bool(int64_t)>& progress) {
+  RecoveryPass result = RecoveryPass::kDone;
+  BeginPiece(j);
+  for (const int64_t end = at + size; at < end;) {
+    const size_t want =
+        static_cast<size_t>(std::min<int64_t>(end - at, static_cast<int64_t>(capacity)));
+    // The encoder still reads the slice before: the buffer is free only after Wait.
+    encoder_->Wait();
+    if (!ReadAt(fd, buffer, want, at)) {
+      result = RecoveryPass::kUnreadable;
+      break;
+    }
+    encoder_->Submit(buffer, want);
+    at += static_cast<int64_t>(want);
+    done += static_cast<int64_t>(want);
+    if (!progress(done)) {
+      result = RecoveryPass::kStopped;
+      break;
+    }
+  }
+  encoder_->Wait();
+  if (result == RecoveryPass::kDone) EndPiece();
   return result;
 }
 

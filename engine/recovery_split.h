@@ -78,6 +78,12 @@ class RecoverySplit {
                 bool index, int64_t first, int64_t count, std::vector<std::string>& written);
 
  private:
+  // Feeds piece j's size bytes from fd at offset at, slice by slice through buffer; done counts
+  // the bytes of the whole pass for progress.
+  RecoveryPass PassPiece(int32_t j, int fd, int64_t at, int64_t size, unsigned char* buffer,
+                         size_t capacity, int64_t& done,
+                         const std::function<bool(int64_t)>& progress);
+
   std::unique_ptr<RecoveryEncoder> encoder_;
   RecoveryError error_ = RecoveryError::kNone;
 };

@@ -2,7 +2,6 @@
 // can not be read a second time.
 #include <unistd.h>
 
-#include <algorithm>
 
 #include "engine/recovery_split.h"
 #include "recovery/file_io.h"
@@ -23,28 +22,9 @@ RecoveryPass RecoverySplit::ReadPieces(const std::vector<std::string>& piecePath
       result = RecoveryPass::kUnreadable;
       break;
     }
-    BeginPiece(static_cast<int32_t>(j));
-    int64_t at = 0;
-    while (at < pieceSizes[j]) {
-      const size_t want = static_cast<size_t>(
-          std::min<int64_t>(pieceSizes[j] - at, static_cast<int64_t>(capacity)));
-      // The encoder still reads the slice before: the buffer is free only after Wait.
-      encoder_->Wait();
-      if (!ReadAt(fd, buffer, want, at)) {
-        result = RecoveryPass::kUnreadable;
-        break;
-      }
-      encoder_->Submit(buffer, want);
-      at += static_cast<int64_t>(want);
-      done += static_cast<int64_t>(want);
-      if (!progress(done)) {
-        result = RecoveryPass::kStopped;
-        break;
-      }
-    }
-    encoder_->Wait();
+    result =
+        PassPiece(static_cast<int32_t>(j), fd, 0, pieceSizes[j], buffer, capacity, done, progress);
     ::close(fd);
-    if (result == RecoveryPass::kDone) EndPiece();
   }
   if (result != RecoveryPass::kDone) encoder_.reset();
   return result;

@@ -216,7 +216,9 @@ TEST_P(Flushing, ComesBeforeEveryDeletionAndOnlyWhereNeeded) {
     outputs.push_back(target);
     // A join that deletes its pieces consumes them: piece 1 becomes the file, and each later
     // one goes once the file holding it is flushed and its journal, with its folder, written.
-    if (row.deletes) EXPECT_FALSE(fs::exists(PieceOf(base_, 1)));
+    if (row.deletes) {
+      EXPECT_FALSE(fs::exists(PieceOf(base_, 1)));
+    }
     for (int32_t n = 2; row.deletes && n <= 3; ++n) {
       const std::string gone = PieceOf(base_, n);
       EXPECT_FALSE(fs::exists(gone)) << gone;
