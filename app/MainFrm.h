@@ -17,6 +17,7 @@
 #include "planning/command_line.h"
 
 class DialogRunner;
+struct SeriesToVerify;
 class Help;
 class Prompts;
 class UpdReg;
@@ -407,6 +408,10 @@ class TMain : public QMainWindow, public TransferWindow {
   void RunJoinFromCommandLine(const std::string& joinFolder);
   // The verify command's report of one series: a box for a failure, and the message panel.
   void ShowVerification(const OutcomeReport& report);
+  // Names the i-th selected series in the window under a busy cursor and reads its checksum
+  // list, which says what the pieces should be; false, with the reason shown, when it is
+  // unusable.
+  bool OpenSelectedSeries(size_t i, SeriesForm& form, std::string& base, SeriesToVerify& series);
   // Dropped files replace the selection as the open dialogs' choice does: a first piece
   // selects its series, any other file is to be split, as names on the command line are.
   // False when nothing dropped is a readable file, and then nothing has changed.

@@ -122,15 +122,11 @@ void TMain::RepairSmallFilesClick() {
   bool failed = false;
 
   for (size_t i = 0; i < SelectedFiles.size(); ++i) {
-    const SeriesForm form = SelectedForm(i);
-    const std::string base = BaseOfFirstPiece(form, SelectedFiles[i], AddedFileType);
-    SmallFileNames->setText(QString::fromUtf8(SeriesNamesPattern(form, base, AddedFileType)));
-    SavedCursor = BeginBusy(Text(kTextVerifying));
-
-    const SeriesToVerify series = SeriesToVerifyOf(form, base, AddedFileType);
-    if (!series.unusable.empty()) {
-      // The list tells which pieces the series has and confirms what is rebuilt.
-      ShowVerification(DescribeUnusableManifest(series.unusable));
+    SeriesForm form;
+    std::string base;
+    SeriesToVerify series;
+    // The list tells which pieces the series has and confirms what is rebuilt.
+    if (!OpenSelectedSeries(i, form, base, series)) {
       failed = true;
       continue;
     }

@@ -18,15 +18,11 @@ void TMain::VerifySmallFilesClick() {
   bool failed = false;
 
   for (size_t i = 0; i < SelectedFiles.size(); ++i) {
-    const SeriesForm form = SelectedForm(i);
-    const std::string base = BaseOfFirstPiece(form, SelectedFiles[i], AddedFileType);
-    SmallFileNames->setText(QString::fromUtf8(SeriesNamesPattern(form, base, AddedFileType)));
-    SavedCursor = BeginBusy(Text(kTextVerifying));
-
-    const SeriesToVerify series = SeriesToVerifyOf(form, base, AddedFileType);
-    if (!series.unusable.empty()) {
-      // Without a usable list nothing says what the pieces should be: no check is a pass.
-      ShowVerification(DescribeUnusableManifest(series.unusable));
+    SeriesForm form;
+    std::string base;
+    SeriesToVerify series;
+    // Without a usable list nothing says what the pieces should be: no check is a pass.
+    if (!OpenSelectedSeries(i, form, base, series)) {
       failed = true;
       continue;
     }
@@ -67,6 +63,18 @@ void TMain::VerifySmallFilesClick() {
     if (stopped) break;
   }
   RunResult = failed ? 1 : 0;
+}
+
+bool TMain::OpenSelectedSeries(size_t i, SeriesForm& form, std::string& base,
+                               SeriesToVerify& series) {
+  form = SelectedForm(i);
+  base = BaseOfFirstPiece(form, SelectedFiles[i], AddedFileType);
+  SmallFileNames->setText(QString::fromUtf8(SeriesNamesPattern(form, base, AddedFileType)));
+  SavedCursor = BeginBusy(Text(kTextVerifying));
+  series = SeriesToVerifyOf(form, base, AddedFileType);
+  if (series.unusable.empty()) return true;
+  ShowVerification(DescribeUnusableManifest(series.unusable));
+  return false;
 }
 
 void TMain::ShowVerification(const OutcomeReport& report) {

@@ -1,7 +1,9 @@
 #pragma once
 #include <QAction>
+#include <QMetaObject>
 #include <QToolButton>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,16 @@ class CommandsTest : public MainWindowTest {
     MainWindowTest::TearDown();
     platform::seam::Reset();
     StopRequested = false;
+  }
+
+  // Runs step at each message pump of the command until it returns true.
+  void AtEveryPumpUntil(std::function<bool()> step) {
+    QMetaObject::invokeMethod(
+        &W(),
+        [this, step] {
+          if (!step()) AtEveryPumpUntil(step);
+        },
+        Qt::QueuedConnection);
   }
 
   // Starts the window and makes pieces of pieceSize bytes from the selected base size on.

@@ -52,15 +52,6 @@ class Repair : public OptionsTest {
     bytes[10] = static_cast<char>(bytes[10] ^ 0x01);
     WriteFile(fs::relative(Piece(big, 3), Dir()).string(), bytes);
   }
-  // Runs step at each message pump of the command until it returns true.
-  void AtEveryPumpUntil(std::function<bool()> step) {
-    QMetaObject::invokeMethod(
-        &W(),
-        [this, step] {
-          if (!step()) AtEveryPumpUntil(step);
-        },
-        Qt::QueuedConnection);
-  }
 
   std::string original_;
 };

@@ -18,15 +18,6 @@ constexpr int64_t MiB = int64_t{1} << 20;
 
 class StopAndProgress : public CommandsTest {
  protected:
-  // Runs step at each message pump of the transfer until it returns true.
-  void AtEveryPumpUntil(std::function<bool()> step) {
-    QMetaObject::invokeMethod(
-        &W(),
-        [this, step] {
-          if (!step()) AtEveryPumpUntil(step);
-        },
-        Qt::QueuedConnection);
-  }
   void PressEscape() {
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(&W(), &escape);
