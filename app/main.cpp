@@ -1,11 +1,11 @@
 #include <csignal>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/command_line_usage.h"
 #include "app/window_library.h"
 #include "shell/shell_command.h"
+#include "shell/shell_output.h"
 
 // The launcher: it links no Qt. Only the window loads it, from a library of its own.
 int main(int argc, char** argv) {
@@ -16,11 +16,9 @@ int main(int argc, char** argv) {
   // Answered before any window or display is needed.
   switch (FindInfoRequest(std::vector<std::string>(argv, argv + argc))) {
     case InfoRequest::kHelp:
-      std::fputs(UsageText().c_str(), stdout);
-      return 0;
+      return PrintOut(UsageText());
     case InfoRequest::kVersion:
-      std::fputs(VersionText().c_str(), stdout);
-      return 0;
+      return PrintOut(VersionText());
     case InfoRequest::kNone:
       break;
   }

@@ -24,9 +24,13 @@ std::optional<std::vector<int64_t>> PlanBySizes(int64_t total, const PieceSizeRu
 }
 
 std::optional<std::vector<int64_t>> PlanByNumber(int64_t total, int64_t n) {
-  if (n < 1 || n > kMaxPieces || total < n) return std::nullopt;
-  std::vector<int64_t> pieces(static_cast<size_t>(n) + 1, total / n);
-  pieces[0] = 0;
+  if (n < 1 || n > kMaxPieces) return std::nullopt;
+  std::vector<int64_t> pieces(static_cast<size_t>(n) + 1, 0);
+  if (total < n) {
+    std::fill_n(pieces.begin() + 1, total, 1);
+    return pieces;
+  }
+  std::fill(pieces.begin() + 1, pieces.end(), total / n);
   pieces.back() = total - (total / n) * (n - 1);
   return pieces;
 }

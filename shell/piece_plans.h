@@ -16,8 +16,9 @@ PieceSizeRule SizesInTurn(std::vector<int64_t> sizes);
 // size, the last what remains. Nothing when more than kMaxPieces would be needed.
 std::optional<std::vector<int64_t>> PlanBySizes(int64_t total, const PieceSizeRule& rule);
 
-// n pieces, as "split -n n" cuts them: n - 1 of total / n bytes, the last the rest. Nothing
-// when the file has fewer bytes than n, or n is above kMaxPieces.
+// n pieces, as "split -n n" cuts them: n - 1 of total / n bytes, the last the rest; a file of
+// fewer than n bytes gives pieces of one byte, then empty ones. Nothing when n is above
+// kMaxPieces.
 std::optional<std::vector<int64_t>> PlanByNumber(int64_t total, int64_t n);
 
 // Reads bytes [from, from + count) of the file into the given memory; false when it cannot.

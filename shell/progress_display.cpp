@@ -24,7 +24,7 @@ std::string TwoDigits(int64_t n) {
 }  // namespace
 
 std::string ShellSizeText(double bytes) {
-  static const char* const kUnits[] = {"B", "kB", "MB", "GB", "TB", "PB"};
+  static const char* const kUnits[] = {"B", "KiB", "MiB", "GiB", "TiB", "PiB"};
   size_t unit = 0;
   while (unit + 1 < std::size(kUnits) && bytes >= 1023.95) {
     bytes /= 1024;

@@ -26,7 +26,7 @@ class ProgressDisplay {
   bool Shown() const { return shown_; }
   double Elapsed() const { return clock_() - start_; }
 
-  // The text of one frame: "42% · 1.2 MB of 3.0 MB · Piece 2 of 5 · 24.5 MB/s · 0:42 left";
+  // The text of one frame: "42% · 1.2 MiB / 3.0 MiB · Piece 2 of 5 · 24.5 MiB/s · 0:42 left";
   // without a known total only the bytes, the piece with "?" and the speed.
   static std::string Frame(int64_t done, int64_t total, int64_t piece, int64_t pieces,
                            double seconds);
@@ -44,7 +44,8 @@ class ProgressDisplay {
   bool drawn_ = false;
 };
 
-// Bytes in powers of 1024 as the window shows them: "512 B", "1.5 kB", "3.2 GB".
+// Bytes in powers of 1024 with the binary units' names, as dd status=progress gives them, in
+// either language: "512 B", "1.5 KiB", "3.2 GiB".
 std::string ShellSizeText(double bytes);
 // Seconds as m:ss, or h:mm:ss from an hour on.
 std::string ShellTimeText(double seconds);

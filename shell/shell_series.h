@@ -29,7 +29,7 @@ bool ProgressWanted(bool quiet, bool progress);
 // "Slivver 3.6".
 std::string ShellVersionText();
 
-// The end of a summary: " · 1.2 GB · 0:03 · 400.0 MB/s".
+// The end of a summary: " · 1.2 GiB · 0:03 · 400.0 MiB/s".
 std::string RunFigures(int64_t bytes, double seconds);
 
 // The folder part of a path ("." when it has none).

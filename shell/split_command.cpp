@@ -20,6 +20,7 @@
 #include "platform/media.h"
 #include "shell/commands.h"
 #include "shell/interrupt.h"
+#include "shell/piece_base.h"
 #include "shell/piece_plans.h"
 #include "shell/presets.h"
 #include "shell/progress_display.h"
@@ -60,6 +61,26 @@ std::optional<PieceSizeRule> RuleOf(const SplitOptions& options, const ShellSett
       break;
   }
   return std::nullopt;
+}
+
+// The first piece of the series that is the file being split, under its own name or through a
+// link; empty when none is. Without planned pieces (free space) every piece on disk counts.
+std::string PieceThatIsFile(const std::string& base, const std::string& ending, int64_t planned,
+                            const platform::FileId& file) {
+  const auto isFile = [&](int64_t j) {
+    return platform::IdentityOf(PieceName(base, ending, j)) == file;
+  };
+  if (planned > 0) {
+    for (int64_t j = 1; j <= planned; ++j) {
+      if (isFile(j)) return PieceName(base, ending, j);
+    }
+    return {};
+  }
+  for (int64_t j = PieceOnDiskAbove(SeriesForm{}, base, ending, 0); j > 0;
+       j = PieceOnDiskAbove(SeriesForm{}, base, ending, j)) {
+    if (isFile(j)) return PieceName(base, ending, j);
+  }
+  return {};
 }
 
 // The first piece of the series that lies on disk already, or empty.
@@ -118,12 +139,8 @@ Plan MakePlan(const SplitOptions& options, const ShellSettings& settings, const 
   };
   std::optional<PieceSizeRule> rule;
   if (options.way == SizeWay::kNumber) {
-    if (total < options.number) {
-      PrintFileError(path, FilledText(kTextShellFewerBytes, NumberText(options.number)));
-      plan.exitCode = kExitFailed;
-      return plan;
-    }
-    if (!options.cutAfter) {
+    // Pieces of one byte have nothing to cut.
+    if (!options.cutAfter || total < options.number) {
       const auto sizes = PlanByNumber(total, options.number);
       if (!sizes) return tooMany();
       plan.sizes = *sizes;
@@ -155,7 +172,7 @@ Plan MakePlan(const SplitOptions& options, const ShellSettings& settings, const 
 }
 
 int SplitFile(const SplitOptions& options, const ShellSettings& settings, const std::string& ending,
-              bool checksums) {
+              bool checksums, const std::string& base) {
   const std::string path = AbsolutePath(options.file);
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
@@ -171,10 +188,6 @@ int SplitFile(const SplitOptions& options, const ShellSettings& settings, const 
     PrintFileError(options.file, std::strerror(EACCES));
     return kExitFailed;
   }
-  const std::string folder =
-      options.outputDir.empty() ? FolderOfPath(path) : AbsolutePath(options.outputDir);
-  const std::string base =
-      JoinFolderAndName(folder, options.name.empty() ? FileNamePart(path) : options.name);
 
   Plan plan;
   const bool freeSpace = options.way == SizeWay::kFreeSpace;
@@ -183,6 +196,13 @@ int SplitFile(const SplitOptions& options, const ShellSettings& settings, const 
     if (plan.exitCode != kExitDone) return plan.exitCode;
   }
   const int64_t pieces = plan.sizes.empty() ? 0 : static_cast<int64_t>(plan.sizes.size()) - 1;
+  // Refused before anything is written, with or without --force, as GNU split refuses it.
+  if (const std::string clash =
+          PieceThatIsFile(base, ending, pieces, {info.st_dev, info.st_ino});
+      !clash.empty()) {
+    PrintFileError(clash, Text(kTextShellWouldOverwriteFile));
+    return kExitFailed;
+  }
   if (!options.force) {
     const std::string existing = FirstExistingPiece(base, ending, pieces);
     if (!existing.empty()) {
@@ -260,18 +280,11 @@ int SplitFile(const SplitOptions& options, const ShellSettings& settings, const 
 int RunSplit(int argc, char** argv) {
   const SplitOptions options = ReadSplitOptions(argc, argv);
   if (!options.usageError.empty()) return UsageError(kCommand, options.usageError);
-  if (options.help) {
-    PrintOut(Text(kTextShellSplitHelp));
-    return kExitDone;
-  }
-  if (options.version) {
-    PrintOut(ShellVersionText());
-    return kExitDone;
-  }
+  if (options.help) return PrintOut(Text(kTextShellSplitHelp));
+  if (options.version) return PrintOut(ShellVersionText());
   const ShellSettings settings = ReadShellSettings();
   if (options.way == SizeWay::kPreset && options.preset == "list") {
-    PrintOut(PresetListText(settings.baseSizes));
-    return kExitDone;
+    return PrintOut(PresetListText(settings.baseSizes));
   }
   // A bad value is bad usage, told before any file is looked at.
   if (options.way == SizeWay::kPreset && !FindPreset(options.preset, settings.baseSizes)) {
@@ -282,9 +295,20 @@ int RunSplit(int argc, char** argv) {
     return UsageError(kCommand, FilledText(kTextShellBadValue, "--ending", ending));
   }
   const bool checksums = options.checksums.value_or(settings.writeChecksums);
-  if (options.file != "-") return SplitFile(options, settings, ending, checksums);
+  const bool piped = options.file == "-";
+  if (piped && options.name.empty()) return UsageError(kCommand, Text(kTextShellNameRequired));
+  const PieceBase named = PieceBaseOf(options.file, options.name, options.outputDir);
+  switch (named.refusal) {
+    case PieceBaseRefusal::kFolderWithOutputDir:
+      return UsageError(kCommand, FilledText(kTextShellNameHasFolder, options.name));
+    case PieceBaseRefusal::kNoNamePart:
+      return UsageError(kCommand, FilledText(kTextShellBadValue, "NAME", options.name));
+    case PieceBaseRefusal::kNone:
+      break;
+  }
+  const std::string base = AbsolutePath(named.path);
+  if (!piped) return SplitFile(options, settings, ending, checksums, base);
 
-  if (options.name.empty()) return UsageError(kCommand, Text(kTextShellNameRequired));
   for (const auto& [given, option] : {std::pair{options.way == SizeWay::kNumber, "--number"},
                                       std::pair{options.way == SizeWay::kFreeSpace, "--free-space"},
                                       std::pair{options.remove, "--delete"}}) {
@@ -293,8 +317,6 @@ int RunSplit(int argc, char** argv) {
   std::string refused;
   const std::optional<PieceSizeRule> rule = RuleOf(options, settings, refused);
   if (!rule) return UsageError(kCommand, refused);
-  const std::string folder = options.outputDir.empty() ? "." : options.outputDir;
-  const std::string base = AbsolutePath(JoinFolderAndName(folder, options.name));
   if (!options.force) {
     const std::string existing = FirstExistingPiece(base, ending, 1);
     if (!existing.empty()) {

@@ -128,14 +128,8 @@ std::string OptionError(int result, int optopt, const char* argument) {
 }
 
 int EndOfOptions(int c, int helpText, const char* command, char** argv) {
-  if (c == kHelpOption) {
-    PrintOut(Text(helpText));
-    return kExitDone;
-  }
-  if (c == kVersionOption) {
-    PrintOut(ShellVersionText());
-    return kExitDone;
-  }
+  if (c == kHelpOption) return PrintOut(Text(helpText));
+  if (c == kVersionOption) return PrintOut(ShellVersionText());
   return UsageError(command, OptionError(c, optopt, argv[optind - 1]));
 }
 

@@ -333,4 +333,7 @@ inline constexpr int kTextNotRebuilt = 355;               // "The smaller files 
 inline constexpr int kTextRecoveryMediaQuestion = 356;    // "Each recovery file needs a medium ..."
 inline constexpr int kTextRunParRepair = 357;             // "Run: par2 repair %1"
 inline constexpr int kTextRepairNeedsOneFolder = 358;    // "With pauses for several media, ..."
+// The split subcommand: where NAME puts the pieces, and a piece that is FILE itself.
+inline constexpr int kTextShellNameHasFolder = 506;       // "--output-dir cannot be used with ..."
+inline constexpr int kTextShellWouldOverwriteFile = 507;  // "would overwrite the file being ..."
 // clang-format on

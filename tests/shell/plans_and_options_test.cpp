@@ -40,7 +40,10 @@ TEST(PiecePlans, NumberGivesEqualSharesAndTheRestLast) {
   EXPECT_EQ(PlanByNumber(9, 3), (Sizes{0, 3, 3, 3}));
   EXPECT_EQ(PlanByNumber(5, 1), (Sizes{0, 5}));
   EXPECT_EQ(PlanByNumber(3, 3), (Sizes{0, 1, 1, 1}));
-  EXPECT_FALSE(PlanByNumber(2, 3).has_value());
+  // Fewer bytes than pieces: pieces of one byte, then empty ones, as split -n writes them.
+  EXPECT_EQ(PlanByNumber(2, 3), (Sizes{0, 1, 1, 0}));
+  EXPECT_EQ(PlanByNumber(3, 5), (Sizes{0, 1, 1, 1, 0, 0}));
+  EXPECT_EQ(PlanByNumber(0, 2), (Sizes{0, 0, 0}));
   EXPECT_FALSE(PlanByNumber(100000, 32737).has_value());
 }
 
@@ -111,30 +114,68 @@ TEST(SplitOptionValues, LongOptionsShortenWhileUnambiguous) {
   EXPECT_NE(ReadSplitOptions(6, argv3.data()).usageError, "");
 }
 
-TEST(Locale, SwedishForSvElseEnglishInGettextsOrder) {
-  const auto reading = [](std::map<std::string, std::string> values) {
-    return LanguageOfLocale([values = std::move(values)](const char* name) -> const char* {
-      const auto found = values.find(name);
-      return found == values.end() ? nullptr : found->second.c_str();
-    });
+// Guards against LANGUAGE overriding the C locale, which gettext never lets it do.
+TEST(Locale, SwedishForSvElseEnglishAsGettextChooses) {
+  const struct {
+    const char* name;
+    std::map<std::string, std::string> values;
+    int language;
+  } rows[] = {
+      {"nothing set", {}, 0},
+      {"LANG", {{"LANG", "sv_SE.UTF-8"}}, 1},
+      {"LC_ALL before LANG", {{"LANG", "sv_SE.UTF-8"}, {"LC_ALL", "en_US.UTF-8"}}, 0},
+      {"LC_MESSAGES before LANG", {{"LANG", "sv_SE.UTF-8"}, {"LC_MESSAGES", "C"}}, 0},
+      {"empty LC_ALL is unset", {{"LC_ALL", ""}, {"LC_MESSAGES", "sv_FI"}}, 1},
+      {"empty LANGUAGE is unset", {{"LANGUAGE", ""}, {"LC_MESSAGES", "sv_FI"}}, 1},
+      {"other language", {{"LANG", "de_DE"}}, 0},
+      {"C ignores LANGUAGE", {{"LANG", "C"}, {"LANGUAGE", "sv"}}, 0},
+      {"LC_ALL=C ignores LANGUAGE", {{"LC_ALL", "C"}, {"LANGUAGE", "sv:en"}}, 0},
+      {"POSIX ignores LANGUAGE", {{"LC_ALL", "POSIX"}, {"LANGUAGE", "sv"}}, 0},
+      {"no locale is C", {{"LANGUAGE", "sv"}}, 0},
+      {"LC_MESSAGES=C ignores LANGUAGE", {{"LC_MESSAGES", "C"}, {"LANG", "sv_SE"}, {"LANGUAGE", "sv"}}, 0},
+      {"C.UTF-8 is no C locale", {{"LANG", "C.UTF-8"}, {"LANGUAGE", "sv"}}, 1},
+      {"LANGUAGE before the locale", {{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "sv_SE:en"}}, 1},
+      {"LANGUAGE English", {{"LANG", "sv_SE.UTF-8"}, {"LANGUAGE", "en_GB:sv"}}, 0},
+      {"LANGUAGE skips what is missing", {{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "de:sv"}}, 1},
+      {"LANGUAGE without ours", {{"LANG", "sv_SE.UTF-8"}, {"LANGUAGE", "de"}}, 0},
   };
-  EXPECT_EQ(reading({}), 0);
-  EXPECT_EQ(reading({{"LANG", "sv_SE.UTF-8"}}), 1);
-  EXPECT_EQ(reading({{"LANG", "sv_SE.UTF-8"}, {"LC_ALL", "en_US.UTF-8"}}), 0);
-  EXPECT_EQ(reading({{"LC_ALL", "C"}, {"LANGUAGE", "sv:en"}}), 1);
-  EXPECT_EQ(reading({{"LANGUAGE", ""}, {"LC_MESSAGES", "sv_FI"}}), 1);
-  EXPECT_EQ(reading({{"LANG", "de_DE"}}), 0);
+  for (const auto& row : rows) {
+    const int language =
+        LanguageOfLocale([&values = row.values](const char* name) -> const char* {
+          const auto found = values.find(name);
+          return found == values.end() ? nullptr : found->second.c_str();
+        });
+    EXPECT_EQ(language, row.language) << row.name;
+  }
 }
 
-TEST(ProgressLine, FrameShowsShareBytesPieceSpeedAndTimeLeft) {
+// Guards against sizes in powers of 1024 named as powers of 1000 (kB, MB).
+TEST(ProgressLine, FrameShowsShareBytesPieceSpeedAndTimeLeftInBinaryUnits) {
+  const struct {
+    int language;
+    int64_t done, total, piece, pieces;
+    double seconds;
+    const char* frame;
+  } rows[] = {
+      {0, int64_t{3} << 20, int64_t{12} << 20, 2, 4, 2.0,
+       "25% \u00B7 3.0 MiB / 12.0 MiB \u00B7 Piece 2 of 4 \u00B7 1.5 MiB/s \u00B7 0:06 left"},
+      // Too early for a speed; from standard input neither the total nor the count is known.
+      {0, 512, 2048, 1, 2, 0.5, "25% \u00B7 512 B / 2.0 KiB \u00B7 Piece 1 of 2"},
+      {0, 1536, 0, 3, 0, 0.2, "1.5 KiB \u00B7 Piece 3 of ?"},
+      {0, int64_t{5} << 30, int64_t{3} << 40, 1, 0, 0.2,
+       "0% \u00B7 5.0 GiB / 3.0 TiB \u00B7 Piece 1 of ?"},
+      // 1,000,000 bytes are not 1.0 of anything binary.
+      {0, 1000000, 0, 0, 0, 0.2, "976.6 KiB"},
+      {1, int64_t{3} << 20, int64_t{12} << 20, 2, 4, 2.0,
+       "25% \u00B7 3,0 MiB / 12,0 MiB \u00B7 Del 2 av 4 \u00B7 1,5 MiB/s \u00B7 0:06 kvar"},
+  };
+  for (const auto& row : rows) {
+    CurrentLanguage = row.language;
+    Help().FillTexts(".Slivved_");
+    EXPECT_EQ(ProgressDisplay::Frame(row.done, row.total, row.piece, row.pieces, row.seconds),
+              row.frame);
+  }
   CurrentLanguage = 0;
-  Help().FillTexts(".Slivved_");
-  EXPECT_EQ(ProgressDisplay::Frame(int64_t{3} << 20, int64_t{12} << 20, 2, 4, 2.0),
-            "25% \u00B7 3.0 MB / 12.0 MB \u00B7 Piece 2 of 4 \u00B7 1.5 MB/s \u00B7 0:06 left");
-  // Too early for a speed; from standard input neither the total nor the count is known.
-  EXPECT_EQ(ProgressDisplay::Frame(512, 2048, 1, 2, 0.5),
-            "25% \u00B7 512 B / 2.0 kB \u00B7 Piece 1 of 2");
-  EXPECT_EQ(ProgressDisplay::Frame(1536, 0, 3, 0, 0.2), "1.5 kB \u00B7 Piece 3 of ?");
 }
 
 TEST(ProgressLine, DrawsAtMostTenTimesASecondAndEndsWithTheSummary) {
