@@ -197,8 +197,7 @@ int SplitFile(const SplitOptions& options, const ShellSettings& settings, const 
   }
   const int64_t pieces = plan.sizes.empty() ? 0 : static_cast<int64_t>(plan.sizes.size()) - 1;
   // Refused before anything is written, with or without --force, as GNU split refuses it.
-  if (const std::string clash =
-          PieceThatIsFile(base, ending, pieces, {info.st_dev, info.st_ino});
+  if (const std::string clash = PieceThatIsFile(base, ending, pieces, {info.st_dev, info.st_ino});
       !clash.empty()) {
     PrintFileError(clash, Text(kTextShellWouldOverwriteFile));
     return kExitFailed;

@@ -19,3 +19,13 @@ std::set<std::string> ShellTest::Names() const {
 void ShellTest::RemoveNamesContaining(const std::string& text) const {
   for (const std::string& name : NamesContaining(text)) fs::remove(Path(name));
 }
+
+void ShellTest::ExpectEveryLineNamesTheProgram(const std::string& err) {
+  EXPECT_FALSE(err.empty());
+  for (size_t start = 0; start < err.size();) {
+    EXPECT_EQ(err.compare(start, 9, "slivver: "), 0) << err;
+    const size_t end = err.find('\n', start);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+}

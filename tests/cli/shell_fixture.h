@@ -12,4 +12,6 @@ class ShellTest : public CliTest {
   // Every name in the test's folder.
   std::set<std::string> Names() const;
   void RemoveNamesContaining(const std::string& text) const;
+  // Every line of the text (standard error) begins with "slivver: ".
+  static void ExpectEveryLineNamesTheProgram(const std::string& err);
 };

@@ -132,7 +132,9 @@ TEST(Locale, SwedishForSvElseEnglishAsGettextChooses) {
       {"LC_ALL=C ignores LANGUAGE", {{"LC_ALL", "C"}, {"LANGUAGE", "sv:en"}}, 0},
       {"POSIX ignores LANGUAGE", {{"LC_ALL", "POSIX"}, {"LANGUAGE", "sv"}}, 0},
       {"no locale is C", {{"LANGUAGE", "sv"}}, 0},
-      {"LC_MESSAGES=C ignores LANGUAGE", {{"LC_MESSAGES", "C"}, {"LANG", "sv_SE"}, {"LANGUAGE", "sv"}}, 0},
+      {"LC_MESSAGES=C ignores LANGUAGE",
+       {{"LC_MESSAGES", "C"}, {"LANG", "sv_SE"}, {"LANGUAGE", "sv"}},
+       0},
       {"C.UTF-8 is no C locale", {{"LANG", "C.UTF-8"}, {"LANGUAGE", "sv"}}, 1},
       {"LANGUAGE before the locale", {{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "sv_SE:en"}}, 1},
       {"LANGUAGE English", {{"LANG", "sv_SE.UTF-8"}, {"LANGUAGE", "en_GB:sv"}}, 0},
@@ -140,11 +142,10 @@ TEST(Locale, SwedishForSvElseEnglishAsGettextChooses) {
       {"LANGUAGE without ours", {{"LANG", "sv_SE.UTF-8"}, {"LANGUAGE", "de"}}, 0},
   };
   for (const auto& row : rows) {
-    const int language =
-        LanguageOfLocale([&values = row.values](const char* name) -> const char* {
-          const auto found = values.find(name);
-          return found == values.end() ? nullptr : found->second.c_str();
-        });
+    const int language = LanguageOfLocale([&values = row.values](const char* name) -> const char* {
+      const auto found = values.find(name);
+      return found == values.end() ? nullptr : found->second.c_str();
+    });
     EXPECT_EQ(language, row.language) << row.name;
   }
 }
