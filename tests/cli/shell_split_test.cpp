@@ -69,11 +69,13 @@ TEST_F(ShellTest, NumberCutsAsGnuSplitNAndSizesTakeTheirTurns) {
                      "sized.Slivved_5 | cmp -s - big.bin"),
             0);
 
-  // Fewer bytes than pieces asked for: refused, nothing written.
+  // Fewer bytes than pieces asked for: pieces of one byte, then an empty one, as split -n.
   WriteFile("tiny.bin", "ab");
   run = Run({"split", "-n", "3", "tiny.bin"});
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_TRUE(NamesContaining("tiny.bin.").empty());
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  for (const auto& [piece, bytes] : {std::pair{"1", "a"}, {"2", "b"}, {"3", ""}}) {
+    EXPECT_EQ(ReadWholeFile(Path(std::string("tiny.bin.Slivved_") + piece)), bytes) << piece;
+  }
 }
 
 TEST_F(ShellTest, PiecesAndChecksumListAreWhatTheWindowWritesForTheSamePlan) {
