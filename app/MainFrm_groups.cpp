@@ -207,7 +207,9 @@ bool TMain::event(QEvent* event) {
     ApplicationHint = static_cast<QStatusTipEvent*>(event)->tip();
     // During a transfer the pointer leaving a control gives the panel back to the transfer.
     const bool progress = ApplicationHint.isEmpty() && Transferring();
-    StatusBar->SetHintLeads(progress);
+    // A hint shows only while the pointer is over its control, and is read whole meanwhile;
+    // the message gives way until the pointer leaves.
+    StatusBar->SetHintLeads(progress || !ApplicationHint.isEmpty());
     if (progress) {
       StatusBar->SetPanelText(0, transferLine_);
     } else {

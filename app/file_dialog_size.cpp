@@ -3,7 +3,6 @@
 #include <QAbstractItemView>
 #include <QFileDialog>
 #include <QFileSystemModel>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
 #include <QScrollBar>
@@ -17,6 +16,19 @@ constexpr int kWidth = 780;
 constexpr int kHeight = 480;
 constexpr int kNameColumn = 0;
 constexpr int kLastColumn = 3;
+
+// Widens a dialog on the screen by the same on either side, as it was centred, and keeps it
+// within the screen's free area.
+void Widen(QWidget& dialog, int width) {
+  const int before = dialog.width();
+  const QRect frame = dialog.frameGeometry();
+  dialog.resize(width, dialog.height());
+  const QScreen* screen = dialog.screen();
+  if (!dialog.isVisible() || screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  dialog.move(GrownLeft(frame.x(), frame.width(), width - before, area.x(), area.width()),
+              frame.y());
+}
 
 void FitColumns(QFileDialog& dialog, QTreeView& tree) {
   QHeaderView* header = tree.header();
@@ -39,18 +51,31 @@ void FitColumns(QFileDialog& dialog, QTreeView& tree) {
   header->resizeSection(kNameColumn, name);
   const int missing = name + others - room;
   if (missing <= 0) return;
-  int width = dialog.width() + missing;
-  if (const QScreen* screen = dialog.screen())
-    width = std::min(width, screen->availableGeometry().width());
-  dialog.resize(width, dialog.height());
+  Widen(dialog, GrownWidth(dialog.width(), missing, RoomOnScreen(dialog).width));
 }
 
 }  // namespace
 
+DialogExtent OpeningExtent(DialogExtent current, int dpi, DialogExtent room) {
+  const DialogExtent wanted{std::max(current.width, kWidth * dpi / 96),
+                            std::max(current.height, kHeight * dpi / 96)};
+  return {std::min(wanted.width, room.width), std::min(wanted.height, room.height)};
+}
+
+int GrownWidth(int current, int missing, int room) {
+  return std::min(current + std::max(missing, 0), room);
+}
+
+int GrownLeft(int left, int frameWidth, int growth, int areaLeft, int areaWidth) {
+  const int width = frameWidth + growth;
+  const int centred = left - growth / 2;
+  return std::max(areaLeft, std::min(centred, areaLeft + areaWidth - width));
+}
+
 void FitFileDialog(QFileDialog& dialog) {
-  const int dpi = dialog.logicalDpiX();
-  dialog.resize(std::max(dialog.width(), kWidth * dpi / 96),
-                std::max(dialog.height(), kHeight * dpi / 96));
+  const DialogExtent size =
+      OpeningExtent({dialog.width(), dialog.height()}, dialog.logicalDpiX(), RoomOnScreen(dialog));
+  dialog.resize(size.width, size.height);
   auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
   auto* model = dialog.findChild<QFileSystemModel*>();
   if (tree == nullptr || model == nullptr) return;

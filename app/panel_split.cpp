@@ -10,9 +10,9 @@ int HintWidthFor(const PanelNeeds& needs) {
     return needs.hint > designed ? needs.hint : room - needs.message;
   }
   if (needs.hintLeads) return std::min(needs.hint, room);
-  // An outcome is read once; a hint comes back whenever the pointer does, and its control
-  // has a tooltip. But a message longer than any the panel is made for takes no more than
-  // the hint leaves: it is shortened, whole in its tooltip.
+  // Beside a text that does not lead (the start line) the message is read whole. But a
+  // message longer than any the panel is made for takes no more than the other text leaves:
+  // it is shortened, whole in its tooltip.
   const int message = std::min(needs.message, std::max(needs.messageCap, room - needs.hint));
   return room - std::min(message, room);
 }

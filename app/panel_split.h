@@ -9,7 +9,7 @@ struct PanelNeeds {
   int hint = 0;            // what the hint panel's text needs to be seen whole
   int message = 0;         // what the message panel's text needs
   int messageCap = 0;      // the most the message panel takes from the hint panel
-  bool hintLeads = false;  // the hint panel's text stays whole first (a transfer's progress)
+  bool hintLeads = false;  // the hint panel's text stays whole first (a hint, a progress line)
 };
 
 // The hint panel's width; the message panel has the rest. The designed border stays where

@@ -77,6 +77,8 @@ void StatusPanels::Show(int panel) {
   if (shown != texts_[panel]) tip << texts_[panel];
   if (!details_[panel].isEmpty()) tip << details_[panel];
   label->setToolTip(tip.join(QLatin1Char('\n')));
+  // A screen reader reads the label's text as shown; the whole text is its description.
+  label->setAccessibleDescription(label->toolTip());
 }
 
 bool StatusPanels::eventFilter(QObject* watched, QEvent* event) {

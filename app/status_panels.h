@@ -6,8 +6,9 @@ class QLabel;
 
 // The window's two-panel status bar: panel 0 shows hints, panel 1 the latest message. The
 // texts shown decide where the border between them lies (see panel_split.h). A text longer
-// than its panel ends in "..." and shows whole as the panel's tooltip. A panel's text may
-// come with a detail (which file failed and why) that only the tooltip shows.
+// than its panel ends in "..." and shows whole as the panel's tooltip and accessible
+// description. A panel's text may come with a detail (which file failed and why) that only
+// the tooltip and the description show.
 class StatusPanels : public QFrame {
   Q_OBJECT
 
@@ -24,7 +25,7 @@ class StatusPanels : public QFrame {
   // The messages the message panel is made for: it takes from the hint panel what the widest
   // of them needs, and no more for a longer text.
   void SetMessageTexts(const QStringList& texts);
-  // While the hint panel shows a transfer's progress, its text stays whole first.
+  // While the hint panel shows a hint or a transfer's progress, its text stays whole first.
   void SetHintLeads(bool leads);
   int HintPanelWidth() const;
   // The width a panel needs to show each of the texts whole.

@@ -5,10 +5,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "dialogs/dialog_support.h"
 #include "dialogs/percent_box.h"
+#include "dialogs/screen_room.h"
 #include "dialogs/up_down.h"
 #include "engine/recovery_split.h"
 #include "settings/updreg.h"
@@ -55,18 +57,22 @@ TRecovery::TRecovery(QWidget* parent) : QDialog(parent) {
   connect(OkButton, &QPushButton::clicked, this, &TRecovery::OkButtonClick);
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
-  // One sentence: "Rebuild up to [R] lost or damaged smaller files", the space beside it.
-  auto* sentence = new QHBoxLayout;
-  sentence->addWidget(lblRebuild);
-  sentence->addWidget(txtPieces);
-  sentence->addWidget(udPieces);
-  sentence->addWidget(lblFiles);
-  sentence->addWidget(lblShare);
-  sentence->addStretch(1);
+  // One sentence: "Rebuild up to [R] lost or damaged smaller files", the space beside it,
+  // or on the line below where the screen has no room for both on one line.
+  sentence_ = new QHBoxLayout;
+  sentence_->addWidget(lblRebuild);
+  sentence_->addWidget(txtPieces);
+  sentence_->addWidget(udPieces);
+  sentence_->addWidget(lblFiles);
+  sentence_->addWidget(lblShare);
+  sentence_->addStretch(1);
+  shareLine_ = new QHBoxLayout;
+  shareLine_->addStretch(1);
 
   auto* layout = new QVBoxLayout(this);
   layout->setSizeConstraint(QLayout::SetFixedSize);
-  layout->addLayout(sentence);
+  layout->addLayout(sentence_);
+  layout->addLayout(shareLine_);
   layout->addSpacing(6);
   layout->addLayout(ButtonRow(OkButton, CancelButton));
 }
@@ -83,6 +89,18 @@ void TRecovery::OnActivate() {
   lblFiles->setText(TextQ(kTextLostOrDamagedFiles));
   OkButton->setText(TextQ(kTextSave));
   CancelButton->setText(TextQ(kTextCancel));
+  // The dialog is centred over the window as it opens; a share that appeared later would
+  // widen it to the right only, and could push its buttons off the screen. Measured as the
+  // label measures itself.
+  int widest = 0;
+  for (int32_t pieces = 1; pieces <= kMostPieces; ++pieces) {
+    lblShare->setText(ShareFor(pieces));
+    widest = std::max(widest, lblShare->sizeHint().width());
+  }
+  lblShare->setMinimumWidth(widest);
+  PutShareBeside(true);
+  FitToTexts(this);
+  if (width() > RoomOnScreen(*this).width) PutShareBeside(false);
   RecoveryReg.ReadIntValue(RecoveryReg.KeyRecovery, "RecoveryPieces", DialogPieces, 0);
   if (DialogPieces < 0 || DialogPieces > kMostPieces) DialogPieces = 0;
   EnteredPieces = DialogPieces;
@@ -98,15 +116,24 @@ void TRecovery::txtPiecesChange() {
   ShowShare();
 }
 
+QString TRecovery::ShareFor(int32_t pieces) const {
+  if (pieces == 0) return {};
+  const double share = RecoveryShare(pieceSizes_, pieces);
+  return share < 0 ? TextQ(kTextRecoveryShareUnknown)
+                   : QString::fromUtf8(FilledText(kTextRecoveryShare, ShareText(share)));
+}
+
+void TRecovery::PutShareBeside(bool beside) {
+  QHBoxLayout* from = beside ? shareLine_ : sentence_;
+  if (from->indexOf(lblShare) < 0) return;
+  from->removeWidget(lblShare);
+  // Before the stretch that ends the line.
+  QHBoxLayout* to = beside ? sentence_ : shareLine_;
+  to->insertWidget(to->count() - 1, lblShare);
+}
+
 void TRecovery::ShowShare() {
-  if (EnteredPieces == 0) {
-    lblShare->clear();
-    return;
-  }
-  const double share = RecoveryShare(pieceSizes_, EnteredPieces);
-  lblShare->setText(share < 0
-                        ? TextQ(kTextRecoveryShareUnknown)
-                        : QString::fromUtf8(FilledText(kTextRecoveryShare, ShareText(share))));
+  lblShare->setText(ShareFor(EnteredPieces));
 }
 
 void TRecovery::OkButtonClick() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -43,6 +44,12 @@ class TRecovery : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // Puts the share beside the sentence, or on a line of its own below it.
+  void PutShareBeside(bool beside);
+  // The share text for this many recovery pieces; none for none.
+  QString ShareFor(int32_t pieces) const;
   void ShowShare();
   std::vector<int64_t> pieceSizes_;
+  QHBoxLayout* sentence_ = nullptr;
+  QHBoxLayout* shareLine_ = nullptr;
 };

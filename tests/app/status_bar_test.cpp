@@ -87,34 +87,69 @@ TEST_F(StatusBar, TheStartLineIsWholeBesideTheDesignedBorder) {
   }
 }
 
-// Every message, in both languages, is read whole in the message panel, also while the
-// widest hint of either language is in the hint panel. A text added to the lists that is too
-// wide fails here.
-TEST_F(StatusBar, EveryMessageFitsBesideAnyHint) {
-  TMain& w = Shown();
-  ASSERT_EQ(w.logicalDpiX(), 96);
-  QString widestHint;
-  for (int language : {0, 1}) {
-    for (int n : {24, 26, 68, 70}) {
-      const QString hint = QString::fromUtf8(TextIn(language, n)).section(QLatin1Char('|'), 1);
-      if (w.StatusBar->PanelWidthFor({hint}) > w.StatusBar->PanelWidthFor({widestHint}))
-        widestHint = hint;
+// Every message, in both languages, is read whole in the message panel beside the start line
+// of either language, which gives way to it (a hint takes the width it needs while it shows;
+// see below). A text added to the lists that is too wide fails here.
+TEST_F(StatusBar, EveryMessageFitsBesideTheStartLine) {
+  for (const bool swedish : {false, true}) {
+    SCOPED_TRACE(swedish ? "beside the Swedish start line" : "beside the English start line");
+    if (swedish) W().LanguageSwedish->trigger();
+    TMain& w = Shown();
+    ASSERT_EQ(w.logicalDpiX(), 96);
+    for (int language : {0, 1}) {
+      for (const std::span<const int> list :
+           {std::span<const int>(kMessageTexts), std::span<const int>(kTransferMessages)}) {
+        for (int n : list) {
+          SCOPED_TRACE("text " + std::to_string(n) + " in language " + std::to_string(language));
+          const QString message = MessageText(language, n);
+          w.SetStatus(1, message.toStdString());
+          ExpectWhole(1, message);
+          // Beside any message the start line keeps about what it had when the message panel
+          // was sized once for all.
+          EXPECT_GE(w.StatusBar->HintPanelWidth(), 150);
+        }
+      }
     }
   }
-  StatusTip(widestHint);
-  ASSERT_EQ(w.StatusText(0), widestHint);
-  for (int language : {0, 1}) {
-    for (const std::span<const int> list :
-         {std::span<const int>(kMessageTexts), std::span<const int>(kTransferMessages)}) {
-      for (int n : list) {
-        SCOPED_TRACE("text " + std::to_string(n) + " in language " + std::to_string(language));
-        const QString message = MessageText(language, n);
-        w.SetStatus(1, message.toStdString());
-        ExpectWhole(1, message);
-        // Beside any message the hint keeps about what it had when the message panel was
-        // sized once for all.
-        EXPECT_GE(w.StatusBar->HintPanelWidth(), 150);
+}
+
+// Guards against a hint cut whenever a message stood beside it. Every hint of the window, in
+// both languages, is read whole while it shows, beside the widest message; the message gives
+// way meanwhile, whole in its tooltip, and is whole again when the pointer leaves. A hint
+// wider than the whole bar fills it, and is whole in the tooltip and accessible description.
+TEST_F(StatusBar, EveryHintIsWholeWhileItShows) {
+  for (const bool swedish : {false, true}) {
+    SCOPED_TRACE(swedish ? "Swedish" : "English");
+    if (swedish) W().LanguageSwedish->trigger();
+    TMain& w = Shown();
+    const int language = swedish ? 1 : 0;
+    QString widestMessage;
+    for (int n : kMessageTexts) {
+      const QString message = MessageText(language, n);
+      if (w.StatusBar->PanelWidthFor({message}) > w.StatusBar->PanelWidthFor({widestMessage}))
+        widestMessage = message;
+    }
+    QStringList hints;
+    for (const QWidget* widget : w.findChildren<QWidget*>()) hints << widget->statusTip();
+    for (const QAction* action : w.findChildren<QAction*>()) hints << action->statusTip();
+    hints.removeAll(QString());
+    hints.removeDuplicates();
+    ASSERT_GT(hints.size(), 20);
+    const int bar = w.StatusBar->width() - w.StatusBar->Spacing();
+    auto* hintPanel = w.StatusBar->findChild<QLabel*>(QStringLiteral("HintPanel"));
+    for (const QString& hint : hints) {
+      SCOPED_TRACE(hint.toStdString());
+      w.SetStatus(1, widestMessage.toStdString());
+      StatusTip(hint);
+      if (w.StatusBar->PanelWidthFor({hint}) <= bar) {
+        ExpectWhole(0, hint);
+      } else {
+        EXPECT_EQ(w.StatusBar->HintPanelWidth(), bar);
+        EXPECT_EQ(hintPanel->toolTip(), hint);
+        EXPECT_EQ(hintPanel->accessibleDescription(), hint);
       }
+      StatusTip(QString());
+      ExpectWhole(1, widestMessage);
     }
   }
 }
