@@ -594,6 +594,14 @@ constexpr TextPair kLiteralTexts[] = {
      "in one folder. Nothing was changed.",
      "Med paus för flera medier kan de mindre filerna återskapas bara när alla ligger i en "
      "mapp. Inget ändrades."},
+    {497, "They cannot be rebuilt: 1 more recovery file would be needed.",
+     "De kan inte återskapas: 1 återställningsfil till skulle behövas."},
+    {498, "The repair was stopped, and no smaller file was changed.",
+     "Reparationen avbröts, och ingen mindre fil ändrades."},
+    {499, "The recovery files do not describe this smaller file as the checksum list does.",
+     "Återställningsfilerna beskriver inte den här mindre filen så som kontrollsummelistan gör."},
+    {500, "The recovery files here are incomplete or damaged.",
+     "Återställningsfilerna här är ofullständiga eller skadade."},
 };
 
 constexpr ShortenedText kShortenedTexts[] = {
