@@ -5,6 +5,7 @@
 
 #include "app/MainFrm.h"
 #include "app/dialog_runner.h"
+#include "app/status_panels.h"
 #include "common/globals.h"
 #include "dialogs/Recovery.h"
 #include "engine/medium.h"
