@@ -408,6 +408,9 @@ class TMain : public QMainWindow, public TransferWindow {
   void RunJoinFromCommandLine(const std::string& joinFolder);
   // The verify command's report of one series: a box for a failure, and the message panel.
   void ShowVerification(const OutcomeReport& report);
+  // Lists the first selected series as its pieces are now, after a repair changed them; the
+  // message panel keeps what the repair said.
+  void ListSelectedSeriesAgain();
   // Names the i-th selected series in the window under a busy cursor and reads its checksum
   // list, which says what the pieces should be; false, with the reason shown, when it is
   // unusable.

@@ -5,18 +5,18 @@
 
 #include "app/MainFrm.h"
 #include "app/dialog_runner.h"
+#include "app/status_panels.h"
 #include "common/globals.h"
-#include "common/numbers.h"
 #include "dialogs/Recovery.h"
 #include "engine/medium.h"
 #include "engine/recovery_repair.h"
+#include "engine/series_repair.h"
 #include "engine/verify_outcome.h"
 #include "engine/verify_series.h"
 #include "naming/naming.h"
 #include "naming/other_series.h"
 #include "platform/files.h"
 #include "platform/listing.h"
-#include "texts/filled_text.h"
 #include "texts/help.h"
 
 namespace {
@@ -34,9 +34,8 @@ std::string FolderPart(const std::string& path) {
 
 // Too few recovery files, or what failed.
 std::string WhyNotRebuilt(const RepairResult& repair) {
-  return repair.outcome == RepairOutcome::kNotEnough
-             ? FilledText(kTextMoreRecoveryFilesNeeded, NumberText(repair.moreNeeded))
-             : repair.detail;
+  return repair.outcome == RepairOutcome::kNotEnough ? MoreRecoveryFilesText(repair.moreNeeded)
+                                                     : repair.detail;
 }
 
 }  // namespace
@@ -87,7 +86,7 @@ bool TMain::RebuildBeforeJoin(const SeriesForm& form, const std::string& base,
   mayConsume = false;
   if (found.moreNeeded > 0) {
     // The join goes on and reports the pieces that do not match.
-    SetStatus(1, FilledText(kTextMoreRecoveryFilesNeeded, NumberText(found.moreNeeded)));
+    SetStatus(1, MoreRecoveryFilesText(found.moreNeeded));
     return true;
   }
   // Nothing changes until a rebuilt piece checks out, so a run nobody watches says yes.
@@ -120,6 +119,7 @@ bool TMain::RebuildBeforeJoin(const SeriesForm& form, const std::string& base,
 void TMain::RepairSmallFilesClick() {
   if (SelectedFiles.empty()) return;
   bool failed = false;
+  bool rebuilt = false;
 
   for (size_t i = 0; i < SelectedFiles.size(); ++i) {
     SeriesForm form;
@@ -131,62 +131,64 @@ void TMain::RepairSmallFilesClick() {
       continue;
     }
     const auto count = static_cast<int64_t>(series.pieces.size());
-    SeriesRecovery found = FindRecoverySet(series.pieces);
-    const bool hasSet = found.hasSet;
-    if (hasSet && PausesBeforePieces(PauseMode, PiecesOnRemovable) &&
-        !AllPiecesPresent(series.pieces)) {
+    // Pieces on other media cannot be told from lost ones.
+    if (PausesBeforePieces(PauseMode, PiecesOnRemovable) && !AllPiecesPresent(series.pieces)) {
       EndBusy(Text(kTextRepairNeedsOneFolder), SavedCursor);
       failed = true;
       continue;
     }
 
+    // The user asked for the rebuild: nothing more to ask.
     BeginStoppableWork();
-    SeriesCheck check;
-    if (hasSet) {
-      AssessFoundSet(found, series.pieces, ProgressInWindow(*this));
-    } else {
-      // Without recovery files the list alone says what is wrong, and what it would take.
-      check = VerifySeries(series.pieces, series.list, TargetOfBase(form, base), *this);
-    }
+    const SeriesRepair run = RepairAsVerified(series, TargetOfBase(form, base), *this);
     EndStoppableWork();
-    if (found.stopped || check.stopped) {
-      ShowVerification(DescribeVerification({{}, true}, count, {}, 0));
+    if (run.stopped) {
+      ShowVerification(DescribeRepairStopped());
       failed = true;
       break;
     }
-    if (!hasSet) {
-      const auto bad = static_cast<int64_t>(check.findings.size());
-      ShowVerification(DescribeVerification(check, count, {}, bad));
-      failed = failed || bad > 0;
+    if (run.repair.outcome == RepairOutcome::kRebuilt) {
+      rebuilt = true;
+      EndBusy(Text(kTextRebuilt) + NamesOf(run.repair.rebuilt), SavedCursor);
       continue;
     }
-    if (found.bad.empty()) {
-      ShowVerification(DescribeVerification({}, count, {}, 0));
-      continue;
-    }
-    if (found.moreNeeded > 0) {
-      EndBusy(FilledText(kTextMoreRecoveryFilesNeeded, NumberText(found.moreNeeded)), SavedCursor);
-      failed = true;
-      continue;
-    }
-    // The user asked for the rebuild: nothing more to ask.
-    BeginStoppableWork();
-    const RepairResult repair =
-        RepairSeries(found, series.pieces, series.list, ProgressInWindow(*this));
-    EndStoppableWork();
-    if (repair.outcome == RepairOutcome::kRebuilt) {
-      EndBusy(Text(kTextRebuilt) + NamesOf(repair.rebuilt), SavedCursor);
+    if (run.Sound()) {
+      ShowVerification(DescribeVerification({}, count));
       continue;
     }
     failed = true;
-    if (repair.stopped) {
-      ShowVerification(DescribeVerification({{}, true}, count, {}, 0));
-      break;
+    if (!run.tried && run.verdict.undescribed.empty() && run.verdict.reason.empty() &&
+        run.verdict.moreNeeded > 0) {
+      // The set describes every bad piece: only more of its files are wanted.
+      EndBusy(MoreRecoveryFilesText(run.verdict.moreNeeded), SavedCursor);
+      continue;
     }
-    const std::string why = WhyNotRebuilt(repair);
+    if (!run.tried) {
+      // As Verify says it, with what the recovery files can do for each piece.
+      ShowVerification(DescribeVerification(run.check, count, run.verdict));
+      continue;
+    }
+    const std::string why = run.repair.detail;
     prompts_.MessageBox(Text(kTextNotRebuilt) + why, Text(kTextAbnormalTermination), Buttons::Ok,
                         Icon::Stop);
     EndBusy(Text(kTextNotRebuilt) + why, SavedCursor);
   }
+  // The pieces on disk are not those listed before: the window shows them as they are now.
+  if (rebuilt) ListSelectedSeriesAgain();
   RunResult = failed ? 1 : 0;
+}
+
+void TMain::ListSelectedSeriesAgain() {
+  // What the command said stays in the message panel.
+  const std::string said = StatusBar->PanelText(1).toStdString();
+  const SeriesForm form = SelectedForm(0);
+  const std::string base = BaseOfFirstPiece(form, SelectedFiles.front(), AddedFileType);
+  convert_.PieceBasePath = base;
+  convert_.BigFilePath = TargetOfBase(form, base);
+  if (ListSeries(base, form, false, true)) {
+    ShowPieceCount();
+    BigFileName->setText(QString::fromUtf8(convert_.BigFilePath));
+    ShowBigFileSize(static_cast<int>(SizeUnit));
+  }
+  EndBusy(said, SavedCursor);
 }

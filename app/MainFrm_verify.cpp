@@ -6,6 +6,7 @@
 #include "app/MainFrm.h"
 #include "app/status_panels.h"
 #include "common/globals.h"
+#include "engine/rebuild_verdict.h"
 #include "engine/recovery_repair.h"
 #include "engine/verify_outcome.h"
 #include "engine/verify_series.h"
@@ -56,8 +57,7 @@ void TMain::VerifySmallFilesClick() {
     const bool stopped = check.stopped || recovery.stopped;
     ShowVerification(
         DescribeVerification({check.findings, stopped}, count,
-                             recovery.moreNeeded == 0 ? recovery.bad : std::vector<int64_t>(),
-                             recovery.hasSet ? recovery.moreNeeded : 0));
+                             JudgeRebuild(check.findings, recovery, series.pieces, series.list)));
     if (stopped || !check.findings.empty()) failed = true;
     // Stop means the whole command, not only the series being read.
     if (stopped) break;

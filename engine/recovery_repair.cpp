@@ -6,10 +6,12 @@
 
 #include "engine/convert.h"
 #include "engine/transfer_window.h"
+#include "engine/verify_outcome.h"
 #include "integrity/digest.h"
 #include "naming/naming.h"
 #include "platform/files.h"
 #include "recovery/par2_reader.h"
+#include "texts/help.h"
 
 namespace {
 
@@ -31,6 +33,20 @@ const Par2Set* SetOfPieces(const Par2Scan& scan, const std::vector<std::string>&
 
 }  // namespace
 
+SetRefusal RefusalOf(const Par2Scan& scan, const std::vector<std::string>& names, bool anyFiles) {
+  if (!anyFiles) return SetRefusal::kNoFiles;
+  // A set that names a piece but lacks packets, or packets lost to damage, may be the one.
+  bool whole = scan.damaged == 0 && scan.unreadable.empty() && !scan.sets.empty();
+  for (const Par2Set& set : scan.sets) {
+    const bool namesPiece = std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+      return set.FileNamed(name) != nullptr;
+    });
+    if (namesPiece && set.Complete()) return SetRefusal::kNone;
+    if (namesPiece || !set.Complete()) whole = false;
+  }
+  return whole ? SetRefusal::kNamesNone : SetRefusal::kIncomplete;
+}
+
 SeriesRecovery FindRecoverySet(const std::vector<std::string>& piecePaths) {
   SeriesRecovery found;
   if (piecePaths.empty()) return found;
@@ -38,10 +54,15 @@ SeriesRecovery FindRecoverySet(const std::vector<std::string>& piecePaths) {
   std::vector<std::string> names;
   names.reserve(piecePaths.size());
   for (const std::string& path : piecePaths) names.push_back(FileNamePart(path));
-  const Par2Scan scan = ScanPar2Files(Par2FilesIn(found.folder));
+  const std::vector<std::string> files = Par2FilesIn(found.folder);
+  const Par2Scan scan = ScanPar2Files(files);
   const Par2Set* set = SetOfPieces(scan, names);
-  if (set == nullptr) return found;
+  if (set == nullptr) {
+    found.refusal = RefusalOf(scan, names, !files.empty());
+    return found;
+  }
   found.hasSet = true;
+  found.refusal = SetRefusal::kNone;
   found.set = *set;
   return found;
 }
@@ -50,6 +71,7 @@ void AssessFoundSet(SeriesRecovery& found, const std::vector<std::string>& piece
                     const RecoveryProgress& progress) {
   found.bad.clear();
   found.moreNeeded = 0;
+  found.readiness = {};
   found.stopped = false;
   if (!found.hasSet) return;
   found.assessment = AssessSet(found.set, found.folder, progress);
@@ -69,6 +91,12 @@ void AssessFoundSet(SeriesRecovery& found, const std::vector<std::string>& piece
   // The set lists its files by File ID; the pieces go by number.
   std::sort(found.bad.begin(), found.bad.end());
   found.moreNeeded = found.assessment.MoreNeeded();
+  if (found.moreNeeded == 0 && !found.assessment.AllGood()) {
+    // Enough slices by their count may still leave a matrix that does not solve, or a file
+    // that no longer opens: only a rebuild that would succeed is promised.
+    found.readiness = CheckRebuild(found.set, found.folder, found.assessment);
+    if (found.readiness.error == RebuildError::kNotEnough) found.moreNeeded = found.readiness.more;
+  }
 }
 
 SeriesRecovery AssessRecovery(const std::vector<std::string>& piecePaths,
@@ -81,13 +109,20 @@ SeriesRecovery AssessRecovery(const std::vector<std::string>& piecePaths,
 namespace {
 
 // What a rebuild into workFolder leaves: checked files, or the reason there are none (in
-// result, with nothing left behind).
+// result, with nothing left behind). pieces: the numbers to rebuild, all found bad when empty.
 std::optional<RebuildResult> RebuildChecked(const SeriesRecovery& found,
                                             const std::vector<std::string>& piecePaths,
                                             const JoinList& list, const std::string& workFolder,
                                             const RecoveryProgress& progress,
+                                            const std::vector<int64_t>& pieces,
                                             RepairResult& result) {
-  if (!found.hasSet) return std::nullopt;
+  if (!found.hasSet) {
+    // No set names a piece, the first one either.
+    result.detail = found.refusal == SetRefusal::kNamesNone && !piecePaths.empty()
+                        ? piecePaths.front() + ": " + Text(kTextNotDescribedBySet)
+                        : SetRefusalText(found.refusal, found.folder);
+    return std::nullopt;
+  }
   if (found.bad.empty()) {
     result.outcome = RepairOutcome::kNothingBad;
     return std::nullopt;
@@ -95,16 +130,25 @@ std::optional<RebuildResult> RebuildChecked(const SeriesRecovery& found,
   if (found.moreNeeded > 0) {
     result.outcome = RepairOutcome::kNotEnough;
     result.moreNeeded = found.moreNeeded;
+    result.detail = MoreRecoveryFilesText(found.moreNeeded);
     return std::nullopt;
   }
-  RebuildResult rebuild =
-      RebuildFiles(found.set, found.folder, found.assessment, workFolder, progress);
+  // Only pieces are written: a file of the set beside them is no concern of the series.
+  const std::vector<int64_t>& wanted = pieces.empty() ? found.bad : pieces;
+  SetAssessment assessment = found.assessment;
+  for (AssessedFile& file : assessment.files) {
+    file.write = std::any_of(wanted.begin(), wanted.end(), [&](int64_t n) {
+      return n >= 1 && n <= static_cast<int64_t>(piecePaths.size()) &&
+             FileNamePart(piecePaths[static_cast<size_t>(n) - 1]) == file.name;
+    });
+  }
+  RebuildResult rebuild = RebuildFiles(found.set, found.folder, assessment, workFolder, progress);
   if (rebuild.error != RebuildError::kNone) {
     result.outcome = rebuild.error == RebuildError::kNotEnough ? RepairOutcome::kNotEnough
                                                                : RepairOutcome::kFailed;
     result.moreNeeded = rebuild.more;
     result.stopped = rebuild.error == RebuildError::kStopped;
-    if (rebuild.systemError != 0) result.detail = std::strerror(rebuild.systemError);
+    result.detail = RebuildFailureText(rebuild, found.folder);
     return std::nullopt;
   }
   // The set goes by File ID; the pieces, and what is said of them, by number.
@@ -122,7 +166,7 @@ std::optional<RebuildResult> RebuildChecked(const SeriesRecovery& found,
       if (DigestOfFile(file.temporary, list.kind) != listed->second.digest) {
         DiscardRebuiltFiles(rebuild.files);
         result.outcome = RepairOutcome::kFailed;
-        result.detail = file.path;
+        result.detail = file.path + ": " + Text(kTextNotDescribedBySet);
         return std::nullopt;
       }
     }
@@ -133,10 +177,11 @@ std::optional<RebuildResult> RebuildChecked(const SeriesRecovery& found,
 }  // namespace
 
 RepairResult RepairSeries(const SeriesRecovery& found, const std::vector<std::string>& piecePaths,
-                          const JoinList& list, const RecoveryProgress& progress) {
+                          const JoinList& list, const RecoveryProgress& progress,
+                          const std::vector<int64_t>& pieces) {
   RepairResult result;
   const std::optional<RebuildResult> rebuild =
-      RebuildChecked(found, piecePaths, list, found.folder, progress, result);
+      RebuildChecked(found, piecePaths, list, found.folder, progress, pieces, result);
   if (!rebuild) return result;
   const int error = PlaceRebuiltFiles(rebuild->files);
   if (error != 0) {
@@ -152,10 +197,10 @@ RepairResult RepairSeries(const SeriesRecovery& found, const std::vector<std::st
 
 RepairResult RebuildAside(const SeriesRecovery& found, const std::vector<std::string>& piecePaths,
                           const JoinList& list, const std::string& workFolder,
-                          const RecoveryProgress& progress) {
+                          const RecoveryProgress& progress, const std::vector<int64_t>& pieces) {
   RepairResult result;
   const std::optional<RebuildResult> rebuild =
-      RebuildChecked(found, piecePaths, list, workFolder, progress, result);
+      RebuildChecked(found, piecePaths, list, workFolder, progress, pieces, result);
   if (!rebuild) return result;
   result.outcome = RepairOutcome::kRebuilt;
   for (const RebuiltFile& file : rebuild->files) {

@@ -8,22 +8,41 @@
 #include <vector>
 
 #include "engine/join_check.h"
+#include "recovery/par2_reader.h"
 #include "recovery/rebuild.h"
 
 class TransferWindow;
 
+// Why no set beside the pieces was taken.
+enum class SetRefusal {
+  kNone,        // one was taken
+  kNoFiles,     // no *.par2 file is there
+  kNamesNone,   // the sets there are whole, and name none of the pieces
+  kIncomplete,  // a set lacks packets, or some are damaged or could not be read
+};
+
+// Of the sets found in the *.par2 files beside the pieces (names: their bare names), why none
+// describes them: anyFiles says whether there were such files at all.
+SetRefusal RefusalOf(const Par2Scan& scan, const std::vector<std::string>& names, bool anyFiles);
+
 struct SeriesRecovery {
-  bool hasSet = false;  // a complete PAR 2.0 set beside the pieces names them
+  bool hasSet = false;                        // a complete PAR 2.0 set beside the pieces names them
+  SetRefusal refusal = SetRefusal::kNoFiles;  // when there is none
   Par2Set set;
   SetAssessment assessment;
   std::string folder;
   // Of the pieces (1-based numbers) the set judged missing or damaged.
   std::vector<int64_t> bad;
   // Recovery files still needed to rebuild them (each of Slivver's holds one slice); 0 when
-  // the set is enough.
+  // the set is enough. A matrix the slices at hand cannot solve needs one more.
   int64_t moreNeeded = 0;
+  // What a rebuild would meet before it writes (CheckRebuild), once something is bad.
+  RebuildResult readiness;
   bool stopped = false;  // the progress said stop before every piece was read
-  bool Rebuildable() const { return hasSet && !bad.empty() && moreNeeded == 0 && !stopped; }
+  bool Rebuildable() const {
+    return hasSet && !bad.empty() && moreNeeded == 0 && !stopped &&
+           readiness.error == RebuildError::kNone;
+  }
 };
 
 // Looks for the set among the *.par2 files in the pieces' folder, as AssessRecovery does,
@@ -59,18 +78,22 @@ struct RepairResult {
   std::map<int64_t, std::string> standIns;
 };
 
-// Rebuilds the bad pieces that AssessRecovery found, checks each against the list (when it
-// lists the piece) and places them. The list is the series' checksum list; an empty one
-// checks nothing beyond the set's MD5.
+// Rebuilds the bad pieces that AssessRecovery found (those of pieces, when it names some, and
+// no file of the set that is not a piece), checks each against the list (when it lists the
+// piece) and places them. The list is the series' checksum list; an empty one checks nothing
+// beyond the set's MD5. detail gives the reason for every outcome but kRebuilt and
+// kNothingBad.
 RepairResult RepairSeries(const SeriesRecovery& found, const std::vector<std::string>& piecePaths,
-                          const JoinList& list, const RecoveryProgress& progress = {});
+                          const JoinList& list, const RecoveryProgress& progress = {},
+                          const std::vector<int64_t>& pieces = {});
 
 // For pieces whose folder cannot be written (a disc): rebuilds the bad pieces into workFolder,
 // checked as RepairSeries checks them, and leaves them there in their pieces' stead. Nothing
 // in the pieces' folder changes; on any failure or a stop the files made are gone.
 RepairResult RebuildAside(const SeriesRecovery& found, const std::vector<std::string>& piecePaths,
                           const JoinList& list, const std::string& workFolder,
-                          const RecoveryProgress& progress = {});
+                          const RecoveryProgress& progress = {},
+                          const std::vector<int64_t>& pieces = {});
 
 // The files a rebuild left in the pieces' stead; deleted when it goes.
 class StandInFiles {

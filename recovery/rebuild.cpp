@@ -154,9 +154,42 @@ class Rebuilder {
   void DiscardWritten() { DiscardRebuiltFiles(result_.files); }
 
   RebuildResult Run() {
+    if (Plan() && OpenReads()) {
+      CountWork();
+      if (CreateOutputs() && Solve() && CopyGoodSlices() && Check()) return result_;
+    }
+    DiscardRebuiltFiles(result_.files);
+    result_.files.clear();
+    return result_;
+  }
+
+  // What Run finds out before it writes anything.
+  RebuildResult Readiness() {
+    if (Plan()) OpenReads();
+    return result_;
+  }
+
+ private:
+  bool Fail(RebuildError error, int systemError = 0, const std::string& path = {}) {
+    if (result_.error == RebuildError::kNone) {
+      result_.error = error;
+      result_.systemError = systemError;
+      result_.path = path;
+    }
+    return false;
+  }
+
+  // A file that would not open or read: errno says why, and a file that ends before its slices
+  // do has no data there.
+  bool Unreadable(const std::string& path) {
+    const int error = errno;
+    return Fail(RebuildError::kUnreadable, error != 0 ? error : ENODATA, path);
+  }
+
+  // Sorts the slices into those at hand and those lost, and solves the matrix.
+  bool Plan() {
     if (!set_.Complete() || assessment_.files.size() != set_.fileIds.size()) {
-      result_.error = RebuildError::kIncomplete;
-      return result_;
+      return Fail(RebuildError::kIncomplete);
     }
     uint32_t n = 0;
     for (size_t f = 0; f < assessment_.files.size(); ++f) {
@@ -169,34 +202,23 @@ class Rebuilder {
     std::vector<uint32_t> exponents;
     for (const auto& [exponent, entry] : set_.recovery) exponents.push_back(exponent);
     if (missing_.size() > exponents.size()) {
-      result_.error = RebuildError::kNotEnough;
       result_.more = static_cast<int64_t>(missing_.size() - exponents.size());
-      return result_;
+      return Fail(RebuildError::kNotEnough);
     }
     std::vector<uint16_t> logs;
     for (const SliceRef& ref : missing_) logs.push_back(ref.log);
     const std::optional<DecodeMatrix> matrix = SolveDecodeMatrix(logs, exponents);
     if (!matrix) {
       // Every slice at hand was tried: one more independent one is the least it takes.
-      result_.error = RebuildError::kNotEnough;
       result_.more = 1;
-      return result_;
+      return Fail(RebuildError::kNotEnough);
     }
     matrix_ = *matrix;
-    CountWork();
-    if (OpenAll() && Solve() && CopyGoodSlices() && Check()) return result_;
-    DiscardRebuiltFiles(result_.files);
-    result_.files.clear();
-    return result_;
+    return true;
   }
 
- private:
-  bool Fail(RebuildError error, int systemError = 0) {
-    if (result_.error == RebuildError::kNone) {
-      result_.error = error;
-      result_.systemError = systemError;
-    }
-    return false;
+  bool Written(size_t f) const {
+    return assessment_.files[f].state != FileState::kGood && assessment_.files[f].write;
   }
 
   // The bytes read to solve, to copy and to check: what the progress counts.
@@ -207,14 +229,10 @@ class Rebuilder {
       for (const SliceRef& ref : present_) total_ += SliceBytes(ref, 0, sliceSize);
     }
     for (const SliceRef& ref : present_) {
-      if (assessment_.files[ref.file].state != FileState::kGood) {
-        total_ += SliceBytes(ref, 0, sliceSize);
-      }
+      if (Written(ref.file)) total_ += SliceBytes(ref, 0, sliceSize);
     }
     for (size_t f = 0; f < assessment_.files.size(); ++f) {
-      if (assessment_.files[f].state != FileState::kGood) {
-        total_ += static_cast<int64_t>(set_.files.at(set_.fileIds[f]).length);
-      }
+      if (Written(f)) total_ += static_cast<int64_t>(set_.files.at(set_.fileIds[f]).length);
     }
   }
 
@@ -226,36 +244,53 @@ class Rebuilder {
     return true;
   }
 
-  bool OpenAll() {
+  // Opens every file the rebuild reads: the files with slices at hand, and the recovery files
+  // of the exponents chosen, each long enough for its slice.
+  bool OpenReads() {
     for (size_t f = 0; f < assessment_.files.size(); ++f) {
       const AssessedFile& file = assessment_.files[f];
+      const std::string path = Join(folder_, file.name);
+      errno = 0;
       inputs_.push_back(std::make_unique<Fd>(
-          file.state == FileState::kMissing ? -1
-                                            : OpenPlainFile(Join(folder_, file.name).c_str())));
-      outputs_.push_back(std::make_unique<Fd>());
-      if (file.state == FileState::kGood) continue;
-      if (file.state == FileState::kDamaged && inputs_.back()->fd < 0) {
-        return Fail(RebuildError::kUnreadable);
+          file.state == FileState::kMissing ? -1 : OpenPlainFile(path.c_str())));
+      if (file.state != FileState::kMissing && inputs_.back()->fd < 0 &&
+          std::any_of(file.goodSlices.begin(), file.goodSlices.end(), [](bool g) { return g; })) {
+        return Unreadable(path);
       }
+    }
+    const auto sliceSize = static_cast<int64_t>(set_.sliceSize);
+    for (const uint32_t exponent : matrix_.exponents) {
+      const Par2RecoveryEntry& entry = set_.recovery.at(exponent);
+      if (recoveryFds_.count(entry.path) == 0) {
+        errno = 0;
+        recoveryFds_[entry.path] = std::make_unique<Fd>(OpenPlainFile(entry.path.c_str()));
+        if (recoveryFds_[entry.path]->fd < 0) return Unreadable(entry.path);
+      }
+      struct stat info {};
+      errno = 0;
+      if (::fstat(recoveryFds_[entry.path]->fd, &info) != 0 ||
+          info.st_size < entry.dataOffset + sliceSize) {
+        return Unreadable(entry.path);
+      }
+    }
+    return true;
+  }
+
+  // A temporary file for each bad file that is to be written.
+  bool CreateOutputs() {
+    for (size_t f = 0; f < assessment_.files.size(); ++f) {
+      const AssessedFile& file = assessment_.files[f];
+      outputs_.push_back(std::make_unique<Fd>());
+      if (!Written(f)) continue;
       RebuiltFile rebuilt;
       rebuilt.path = Join(folder_, file.name);
       rebuilt.temporary = Join(workFolder_, file.name) + ".tmp." + std::to_string(::getpid());
       ::unlink(rebuilt.temporary.c_str());
       outputs_.back()->fd = ::open(rebuilt.temporary.c_str(),
                                    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-      if (outputs_.back()->fd < 0) return Fail(RebuildError::kNotWritten, errno);
+      if (outputs_.back()->fd < 0) return Fail(RebuildError::kNotWritten, errno, rebuilt.temporary);
       outputFile_[f] = result_.files.size();
       result_.files.push_back(std::move(rebuilt));
-    }
-    for (const uint32_t exponent : matrix_.exponents) {
-      const std::string& path = set_.recovery.at(exponent).path;
-      if (recoveryFds_.count(path) == 0) {
-        recoveryFds_[path] = std::make_unique<Fd>(OpenPlainFile(path.c_str()));
-        if (recoveryFds_[path]->fd < 0) return Fail(RebuildError::kUnreadable);
-      }
-    }
-    for (const SliceRef& ref : present_) {
-      if (inputs_[ref.file]->fd < 0) return Fail(RebuildError::kUnreadable);
     }
     return true;
   }
@@ -288,9 +323,10 @@ class Rebuilder {
       for (size_t r = 0; r < m; ++r) {
         const Par2RecoveryEntry& entry = set_.recovery.at(matrix_.exponents[r]);
         std::memset(sums[r]->bytes, 0, rounded);
+        errno = 0;
         if (ReadUpTo(recoveryFds_[entry.path]->fd, sums[r]->bytes, size, entry.dataOffset + from) !=
             static_cast<int64_t>(size)) {
-          return Fail(RebuildError::kUnreadable);
+          return Unreadable(entry.path);
         }
         if (!Advance(static_cast<int64_t>(size))) return false;
       }
@@ -298,9 +334,10 @@ class Rebuilder {
         const int64_t count = SliceBytes(ref, from, static_cast<int64_t>(size));
         if (count == 0) continue;
         std::memset(input.bytes, 0, rounded);
+        errno = 0;
         if (ReadUpTo(inputs_[ref.file]->fd, input.bytes, static_cast<size_t>(count),
                      ref.slice * sliceSize + from) != count) {
-          return Fail(RebuildError::kUnreadable);
+          return Unreadable(Join(folder_, assessment_.files[ref.file].name));
         }
         for (size_t r = 0; r < m; ++r) {
           MultiplyAddRegion(gf16::Coefficient(ref.log, matrix_.exponents[r]), input.bytes,
@@ -315,10 +352,14 @@ class Rebuilder {
         }
         const SliceRef& ref = missing_[j];
         const int64_t count = SliceBytes(ref, from, static_cast<int64_t>(size));
-        if (count == 0) continue;
+        // A lost slice of a file that is not to be written is solved for the others' sake.
+        if (count == 0 || outputs_[ref.file]->fd < 0) continue;
         const int error = WriteAt(outputs_[ref.file]->fd, output.bytes, static_cast<size_t>(count),
                                   ref.slice * sliceSize + from);
-        if (error != 0) return Fail(RebuildError::kNotWritten, error);
+        if (error != 0) {
+          return Fail(RebuildError::kNotWritten, error,
+                      result_.files[outputFile_[ref.file]].temporary);
+        }
       }
     }
     return true;
@@ -335,12 +376,16 @@ class Rebuilder {
         const auto now =
             static_cast<size_t>(std::min<int64_t>(count - at, static_cast<int64_t>(buffer.size())));
         const int64_t offset = ref.slice * sliceSize + at;
+        errno = 0;
         if (ReadUpTo(inputs_[ref.file]->fd, buffer.data(), now, offset) !=
             static_cast<int64_t>(now)) {
-          return Fail(RebuildError::kUnreadable);
+          return Unreadable(Join(folder_, assessment_.files[ref.file].name));
         }
         const int error = WriteAt(outputs_[ref.file]->fd, buffer.data(), now, offset);
-        if (error != 0) return Fail(RebuildError::kNotWritten, error);
+        if (error != 0) {
+          return Fail(RebuildError::kNotWritten, error,
+                      result_.files[outputFile_[ref.file]].temporary);
+        }
         at += static_cast<int64_t>(now);
         if (!Advance(static_cast<int64_t>(now))) return false;
       }
@@ -354,22 +399,24 @@ class Rebuilder {
     for (const auto& [f, index] : outputFile_) {
       const Par2FileEntry& entry = set_.files.at(set_.fileIds[f]);
       const int fd = outputs_[f]->fd;
+      const std::string& temporary = result_.files[index].temporary;
       if (::ftruncate(fd, static_cast<off_t>(entry.length)) != 0) {
-        return Fail(RebuildError::kNotWritten, errno);
+        return Fail(RebuildError::kNotWritten, errno, temporary);
       }
       Md5 md5;
       for (uint64_t at = 0; at < entry.length;) {
         const auto now = static_cast<size_t>(std::min<uint64_t>(entry.length - at, buffer.size()));
+        errno = 0;
         if (ReadUpTo(fd, buffer.data(), now, static_cast<int64_t>(at)) !=
             static_cast<int64_t>(now)) {
-          return Fail(RebuildError::kUnreadable);
+          return Unreadable(temporary);
         }
         md5.Update(buffer.data(), now);
         at += now;
         if (!Advance(static_cast<int64_t>(now))) return false;
       }
       if (md5.Finish() != entry.md5 || md5.Failed()) return Fail(RebuildError::kCheckFailed);
-      if (::fsync(fd) != 0) return Fail(RebuildError::kNotWritten, errno);
+      if (::fsync(fd) != 0) return Fail(RebuildError::kNotWritten, errno, temporary);
     }
     return true;
   }
@@ -392,6 +439,19 @@ class Rebuilder {
 };
 
 }  // namespace
+
+RebuildResult CheckRebuild(const Par2Set& set, const std::string& folder,
+                           const SetAssessment& assessment) {
+  const std::string none;
+  const RecoveryProgress quiet;
+  try {
+    return Rebuilder(set, folder, assessment, none, quiet).Readiness();
+  } catch (const std::bad_alloc&) {
+    RebuildResult result;
+    result.error = RebuildError::kNoMemory;
+    return result;
+  }
+}
 
 RebuildResult RebuildFiles(const Par2Set& set, const std::string& folder,
                            const SetAssessment& assessment, const std::string& workFolder,

@@ -20,6 +20,9 @@ struct AssessedFile {
   std::string name;
   FileState state = FileState::kGood;
   std::vector<bool> goodSlices;  // by slice
+  // Whether a rebuild writes the file when it is bad. A set may name files beside the pieces:
+  // their lost slices are solved for, as the others need them, but never written.
+  bool write = true;
 };
 
 struct SetAssessment {
@@ -57,7 +60,8 @@ struct RebuiltFile {
 struct RebuildResult {
   RebuildError error = RebuildError::kNone;
   int64_t more = 0;     // with kNotEnough
-  int systemError = 0;  // with kNotWritten
+  int systemError = 0;  // with kNotWritten and kUnreadable
+  std::string path;     // with kNotWritten and kUnreadable: the file
   std::vector<RebuiltFile> files;
 };
 
@@ -67,6 +71,13 @@ struct RebuildResult {
 RebuildResult RebuildFiles(const Par2Set& set, const std::string& folder,
                            const SetAssessment& assessment, const std::string& workFolder,
                            const RecoveryProgress& progress = {});
+
+// Whether RebuildFiles would get past everything it can know before it writes: the set is
+// complete, the recovery slices at hand solve the matrix, and every file it reads opens and
+// holds its slices. Writes nothing; the error is one of kNone, kIncomplete, kNotEnough (with
+// more) and kUnreadable.
+RebuildResult CheckRebuild(const Par2Set& set, const std::string& folder,
+                           const SetAssessment& assessment);
 
 // Moves each damaged file aside as <name>.damaged (or .damaged.2 ... when taken) and renames
 // the rebuilt one into place, so the work folder must have been the pieces' own (on read-only

@@ -6,6 +6,7 @@
 
 #include "common/numbers.h"
 #include "engine/recovery_repair.h"
+#include "engine/verify_outcome.h"
 #include "engine/verify_series.h"
 #include "naming/naming.h"
 #include "naming/other_series.h"
@@ -46,8 +47,7 @@ int RebuildNamedSeries(const NamedSeries& named, const std::string& ending, Rebu
   }
   if (found.moreNeeded > 0) {
     // Nothing is changed; a join goes on and names the pieces that do not match.
-    PrintError(names + ": " +
-               FilledText(kTextMoreRecoveryFilesNeeded, NumberText(found.moreNeeded)));
+    PrintError(names + ": " + MoreRecoveryFilesText(found.moreNeeded));
     return repair ? kExitFailed : kExitDone;
   }
   const RepairResult result = RepairSeries(found, series.pieces, series.list);
@@ -59,9 +59,8 @@ int RebuildNamedSeries(const NamedSeries& named, const std::string& ending, Rebu
     PrintError(Text(kTextNotFinished));
     return InterruptExitCode();
   }
-  PrintError(Text(kTextNotRebuilt) +
-             (result.outcome == RepairOutcome::kNotEnough
-                  ? FilledText(kTextMoreRecoveryFilesNeeded, NumberText(result.moreNeeded))
-                  : result.detail));
+  PrintError(Text(kTextNotRebuilt) + (result.outcome == RepairOutcome::kNotEnough
+                                          ? MoreRecoveryFilesText(result.moreNeeded)
+                                          : result.detail));
   return kExitFailed;
 }

@@ -10,6 +10,7 @@
 
 #include "common/numbers.h"
 #include "engine/convert.h"
+#include "engine/rebuild_verdict.h"
 #include "engine/recovery_repair.h"
 #include "engine/verify_outcome.h"
 #include "engine/verify_series.h"
@@ -76,16 +77,19 @@ int CheckNamedSeries(const NamedSeries& named, const std::string& ending, Progre
     return InterruptExitCode();
   }
   // Recovery files beside the pieces may rebuild what is wrong: each line says so.
-  SeriesRecovery recovery;
-  if (!check.findings.empty()) recovery = AssessRecovery(series.pieces);
-  const std::vector<int64_t> rebuildable =
-      recovery.moreNeeded == 0 ? recovery.bad : std::vector<int64_t>();
-  for (const PieceFinding& finding : check.findings) {
-    PrintError(FindingLine(finding, rebuildable));
+  RebuildVerdict verdict;
+  if (!check.findings.empty()) {
+    const SeriesRecovery recovery = AssessRecovery(series.pieces, ProgressInWindow(window));
+    progress.Clear();
+    if (recovery.stopped || InterruptSignal() != 0) {
+      PrintError(Text(kTextNotFinished));
+      return InterruptExitCode();
+    }
+    verdict = JudgeRebuild(check.findings, recovery, series.pieces, series.list);
   }
-  if (recovery.hasSet && recovery.moreNeeded > 0) {
-    PrintError(FilledText(kTextMoreRecoveryFilesNeeded, NumberText(recovery.moreNeeded)));
-  }
+  for (const PieceFinding& finding : check.findings) PrintError(FindingLine(finding, verdict));
+  if (verdict.moreNeeded > 0) PrintError(MoreRecoveryFilesText(verdict.moreNeeded));
+  if (!verdict.reason.empty()) PrintError(verdict.reason);
   if (check.findings.empty()) {
     if (summary) {
       const std::string line =

@@ -615,6 +615,14 @@ constexpr TextPair kLiteralTexts[] = {
      "in one folder. Nothing was changed.",
      "Med paus för flera medier kan de mindre filerna återskapas bara när alla ligger i en "
      "mapp. Inget ändrades."},
+    {497, "They cannot be rebuilt: 1 more recovery file would be needed.",
+     "De kan inte återskapas: 1 återställningsfil till skulle behövas."},
+    {498, "The repair was stopped, and no smaller file was changed.",
+     "Reparationen avbröts, och ingen mindre fil ändrades."},
+    {499, "The recovery files do not describe this smaller file as the checksum list does.",
+     "Återställningsfilerna beskriver inte den här mindre filen så som kontrollsummelistan gör."},
+    {500, "The recovery files here are incomplete or damaged.",
+     "Återställningsfilerna här är ofullständiga eller skadade."},
     // The split subcommand: where NAME puts the pieces, and a piece that is FILE itself.
     {506, "--output-dir cannot be used with a NAME that has a folder: '%1'",
      "--output-dir kan inte användas med ett NAMN som har en mapp: '%1'"},

@@ -333,6 +333,11 @@ inline constexpr int kTextNotRebuilt = 355;               // "The smaller files 
 inline constexpr int kTextRecoveryMediaQuestion = 356;    // "Each recovery file needs a medium ..."
 inline constexpr int kTextRunParRepair = 357;             // "Run: par2 repair %1"
 inline constexpr int kTextRepairNeedsOneFolder = 358;    // "With pauses for several media, ..."
+// What the repair and verify commands say of a set, a rebuild and a stop.
+inline constexpr int kTextOneMoreRecoveryFileNeeded = 497;  // "They cannot be rebuilt: 1 more ..."
+inline constexpr int kTextRepairStopped = 498;        // "The repair was stopped, and no smaller ..."
+inline constexpr int kTextNotDescribedBySet = 499;    // "The recovery files do not describe ..."
+inline constexpr int kTextRecoverySetDamaged = 500;   // "The recovery files here are incomplete ..."
 // The split subcommand: where NAME puts the pieces, and a piece that is FILE itself.
 inline constexpr int kTextShellNameHasFolder = 506;       // "--output-dir cannot be used with ..."
 inline constexpr int kTextShellWouldOverwriteFile = 507;  // "would overwrite the file being ..."

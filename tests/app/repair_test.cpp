@@ -1,8 +1,11 @@
 // "Repair the smaller files", and the join's rebuild where the pieces cannot be written or come
 // on several media: what the recovery files rebuild, and that nothing changes when they cannot.
 #include <QCoreApplication>
+#include <QLabel>
+#include <QListWidget>
 #include <QMetaObject>
 #include <QToolButton>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -90,7 +93,7 @@ TEST_F(Repair, TooManyLostChangesNothingAndSaysHowManyMoreAreNeeded) {
   ChooseFirstPieces({Piece(big, 1)});
   const auto before = Listing(Dir());
   Use(w.RepairSmallFiles);
-  EXPECT_EQ(Panel(1), FilledText(kTextMoreRecoveryFilesNeeded, "1"));
+  EXPECT_EQ(Panel(1), Text(kTextOneMoreRecoveryFileNeeded));
   EXPECT_EQ(RunResult, 1);
   EXPECT_EQ(Listing(Dir()), before);
 }
@@ -109,7 +112,7 @@ TEST_F(Repair, StopDuringTheRebuildChangesNothing) {
     w.StopBtn->click();
     return true;
   });
-  dialogs.ExpectMessage(Answer::Ok, Text(kTextNotFinished));
+  dialogs.ExpectMessage(Answer::Ok, Text(kTextRepairStopped));
   Use(w.RepairSmallFiles);
   EXPECT_TRUE(pressed);
   EXPECT_EQ(RunResult, 1);
@@ -177,6 +180,77 @@ TEST_F(Repair, AJoinThatDeletesItsPiecesKeepsThemAllWhenTheRebuildIsDeclined) {
     const std::string name = fs::path(Piece(big, n)).filename().string();
     EXPECT_EQ(ReadWholeFile(Piece(big, n)), before.at(name)) << n;
   }
+}
+
+// A repair must not report success while a piece the checksum list names is missing and the
+// recovery set beside it does not describe that piece: the box says so on the piece's line, as
+// Verify does, and nothing changes.
+TEST_F(Repair, ASetThatDoesNotDescribeAListedPieceChangesNothing) {
+  TMain& w = Started(1000);
+  const std::string big = WriteRandomFile("a.bin", 3500, 1);
+  WriteRandomFile("other.bin", 3000, 2);
+  ChooseBigFiles({big});
+  Use(w.DoSplit);
+  ASSERT_EQ(RunResult, 0);
+  fs::remove(big);
+  const auto missing = [&](int n) {
+    return FilledText(kTextSmallerFileNumber, std::to_string(n)) + Text(kTextMissingPiece) +
+           Piece(big, n) + " " + Text(kTextNotDescribedBySet);
+  };
+  struct Row {
+    const char* name;
+    std::string makeSet;  // run in the pieces' folder
+    int lost;
+    std::string says;
+  };
+  const Row rows[] = {
+      {"a set of pieces 1 to 3",
+       "par2 create -q -q -s1000 -c1 three.par2 a.bin.Slivved_1 a.bin.Slivved_2 a.bin.Slivved_3", 4,
+       missing(4)},
+      {"a set of another file", "par2 create -q -q -s1000 -c2 other.par2 other.bin", 2, missing(2)},
+      {"a damaged set", "printf 'PAR2\\000PKT damaged' > a.bin.Slivved_.par2", 2,
+       Dir() + "/*.par2: " + Text(kTextRecoverySetDamaged)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string piece = Piece(big, row.lost);
+    const std::string kept = ReadWholeFile(piece);
+    ASSERT_EQ(std::system(("cd '" + Dir() + "' && " + row.makeSet).c_str()), 0);
+    fs::remove(piece);
+    ChooseFirstPieces({Piece(big, 1)});
+    const auto before = Listing(Dir());
+    dialogs.ExpectMessage(Answer::Ok, row.says);
+    Use(w.RepairSmallFiles);
+    EXPECT_EQ(RunResult, 1);
+    EXPECT_NE(Panel(1).find(row.says), std::string::npos) << Panel(1);
+    EXPECT_EQ(Listing(Dir()), before);
+
+    WriteFile(fs::path(piece).filename().string(), kept);
+    for (const auto& [name, bytes] : Listing(Dir())) {
+      if (name.ends_with(".par2")) fs::remove(Path(name));
+    }
+  }
+}
+
+// After a repair the window lists the series as it is now, not as it was when it was chosen.
+TEST_F(Repair, TheWindowListsTheRepairedSeriesAgain) {
+  const std::string big = SplitWithRecovery();
+  TMain& w = W();
+  ChooseFirstPieces({Piece(big, 1)});
+  const QString count = w.lblNrFiles->text();
+  const QString size = w.BigFileSize->text();
+  ASSERT_EQ(w.SmallerSizesLB->count(), 4);
+
+  fs::remove(Piece(big, 3));
+  fs::remove(Piece(big, 4));
+  ChooseFirstPieces({Piece(big, 1)});
+  ASSERT_EQ(w.SmallerSizesLB->count(), 2);
+  Use(w.RepairSmallFiles);
+  EXPECT_EQ(RunResult, 0);
+  EXPECT_EQ(Panel(1), Text(kTextRebuilt) + "a.bin.Slivved_3, a.bin.Slivved_4");
+  EXPECT_EQ(w.lblNrFiles->text(), count);
+  EXPECT_EQ(w.BigFileSize->text(), size);
+  EXPECT_EQ(w.SmallerSizesLB->count(), 4);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Recovery files in the terminal: split -r writes them, verify and join use them, repair
 // rebuilds from them.
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 
@@ -26,6 +27,15 @@ std::string LineWith(const std::string& output, const std::string& text) {
   if (at == std::string::npos) return {};
   const size_t start = output.rfind('\n', at) + 1;  // npos + 1 is 0
   return output.substr(start, output.find('\n', at) - start);
+}
+
+// Every file of a folder, by name, with its bytes.
+std::map<std::string, std::string> Listing(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    files[entry.path().filename().string()] = ReadWholeFile(entry.path().string());
+  }
+  return files;
 }
 
 TEST_F(ShellTest, SplitWithRecoveryWritesASetPar2AcceptsFromAFileAndFromAPipe) {
@@ -128,7 +138,7 @@ TEST_F(ShellTest, RepairRebuildsWhatItCanAndChangesNothingWhenTooManyAreLost) {
   const std::string damaged = ReadWholeFile(Path("big.bin.Slivved_2"));
   run = Run({"repair", "big.bin.Slivved_.sha256"});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.err.find("1 more recovery files would be needed"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("1 more recovery file would be needed"), std::string::npos) << run.err;
   EXPECT_EQ(Names(), before);
   EXPECT_EQ(ReadWholeFile(Path("big.bin.Slivved_2")), damaged);
 
@@ -136,6 +146,55 @@ TEST_F(ShellTest, RepairRebuildsWhatItCanAndChangesNothingWhenTooManyAreLost) {
   RemoveNamesContaining(".par2");
   EXPECT_EQ(Run({"repair", "big.bin.Slivved_.sha256"}).exitCode, 1);
   EXPECT_EQ(Run({"repair", "big.bin.Slivved_.sha256", "more"}).exitCode, 2);
+}
+
+// A repair must not report success while a piece the checksum list names is missing or wrong
+// and the recovery set beside it does not describe that piece: it says so on the piece's line,
+// as verify does, changes nothing and exits with 1.
+TEST_F(ShellTest, RepairWithASetThatDoesNotDescribeAListedPieceChangesNothing) {
+  struct Row {
+    const char* name;
+    const char* makeSet;  // run in the pieces' folder
+    const char* lost;     // the piece deleted
+    std::string says;     // a line of the output
+  };
+  const std::string notDescribed =
+      " The recovery files do not describe this smaller file as the checksum list does.";
+  const Row rows[] = {
+      {"a set of pieces 1 to 3",
+       "par2 create -q -q -s1000 -c1 three.par2 big.bin.Slivved_1 big.bin.Slivved_2 "
+       "big.bin.Slivved_3",
+       "big.bin.Slivved_4",
+       "Smaller file 4: Missing: " + Path("s/big.bin.Slivved_4") + notDescribed},
+      {"a set of another file", "par2 create -q -q -s1000 -c2 other.par2 other.bin",
+       "big.bin.Slivved_2",
+       "Smaller file 2: Missing: " + Path("s/big.bin.Slivved_2") + notDescribed},
+      {"a damaged set", "printf 'PAR2\\000PKT damaged' > big.bin.Slivved_.par2",
+       "big.bin.Slivved_2",
+       Path("s") + "/*.par2: The recovery files here are incomplete or damaged."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::remove_all(Path("s"));
+    fs::create_directories(Path("s"));
+    WriteRandomFile("s/big.bin", 4000, 3);
+    WriteRandomFile("s/other.bin", 3000, 4);
+    ASSERT_EQ(Shell(std::string("cd s && \"$S\" split -q -b 1000 big.bin && ") + row.makeSet), 0);
+    fs::remove(Path(std::string("s/") + row.lost));
+    const auto before = Listing(Path("s"));
+
+    for (const char* named : {"s/big.bin.Slivved_1", "s/big.bin.Slivved_.sha256"}) {
+      const ProgramRun run = Run({"repair", named});
+      EXPECT_EQ(run.exitCode, 1) << run.err;
+      EXPECT_NE(run.err.find("slivver: " + row.says + "\n"), std::string::npos) << run.err;
+      EXPECT_EQ(run.err.find("intact"), std::string::npos) << run.err;
+      EXPECT_EQ(Listing(Path("s")), before);
+    }
+    // Verify says the same of the piece.
+    const ProgramRun verify = Run({"verify", "s/big.bin.Slivved_1"});
+    EXPECT_EQ(verify.exitCode, 1);
+    EXPECT_NE(verify.err.find(row.says), std::string::npos) << verify.err;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "texts/filled_text.h"
 
+#include "engine/rebuild_verdict.h"
 #include "engine/recovery_repair.h"
 #include "engine/verify_outcome.h"
 #include "engine_fixture.h"
@@ -203,16 +204,17 @@ TEST_F(RecoverySplitTest, VerifyNamesRebuildablePiecesAndTheRepairRestoresThemOr
   EXPECT_FALSE(fs::exists(pieces[0]));
   EXPECT_EQ(ReadWholeFile(pieces[3]), "short");
   const SeriesCheck bad3 = VerifySeries(pieces, reading.manifest, window);
-  const OutcomeReport three = DescribeVerification(bad3, 4, {}, found.moreNeeded);
-  EXPECT_NE(three.text.find(FilledText(kTextMoreRecoveryFilesNeeded, "1")), std::string::npos)
-      << three.text;
+  const OutcomeReport three =
+      DescribeVerification(bad3, 4, JudgeRebuild(bad3.findings, found, pieces, list));
+  EXPECT_NE(three.text.find(Text(kTextOneMoreRecoveryFileNeeded)), std::string::npos) << three.text;
 
   // Two bad: Verify says both can be rebuilt, and the repair restores them.
   WriteFile("big.bin.Slivved_4", ReadWholeFile(big).substr(7500));
   found = AssessRecovery(pieces);
   ASSERT_TRUE(found.Rebuildable());
   const SeriesCheck bad2 = VerifySeries(pieces, reading.manifest, window);
-  const OutcomeReport two = DescribeVerification(bad2, 4, found.bad, 0);
+  const OutcomeReport two =
+      DescribeVerification(bad2, 4, JudgeRebuild(bad2.findings, found, pieces, list));
   for (const int64_t n : {1, 3}) {
     const std::string line = FilledText(kTextSmallerFileNumber, std::to_string(n));
     const size_t at = two.text.find(line);

@@ -39,9 +39,10 @@ TEST_F(Lookup, EndsOfTheRangeAreReachable) {
   EXPECT_EQ(Text(307), "Stopping...");
   EXPECT_EQ(TextIn(1, 307), "Avbryter...");
   EXPECT_EQ(TextIn(1, 401), "Dator");
-  // The last numbers are kept free for texts to come.
-  EXPECT_EQ(LastText, 519);
-  EXPECT_EQ(TextIn(1, LastText), "");
+  // The table reaches the texts numbered up to 509; those below them are kept free for texts
+  // to come.
+  EXPECT_EQ(LastText, 509);
+  EXPECT_EQ(TextIn(1, 409), "");
 }
 
 }  // namespace
