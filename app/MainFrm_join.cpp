@@ -6,7 +6,9 @@
 
 #include "app/MainFrm.h"
 #include "common/globals.h"
+#include "common/numbers.h"
 #include "engine/convert.h"
+#include "engine/join_rebuild.h"
 #include "engine/medium.h"
 #include "engine/other_tools_list.h"
 #include "engine/recovery_repair.h"
@@ -72,12 +74,7 @@ void TMain::DoJoinClick() {
     const SeriesForm form = SelectedForm(i);
     const std::string base = BaseOfFirstPiece(form, convert_.CurrentPiecePath, AddedFileType);
     convert_.PieceBasePath = base;
-    const bool noForm = ReportNoSeriesForm(convert_.CurrentPiecePath, form);
-    // A restore that consumed the first piece holds it: the series is there all the same.
-    const bool missing = Convert::FileSize(convert_.CurrentPiecePath) == -1 &&
-                         !InterruptedRestoreOf(base, form).has_value();
-    if (noForm || missing) {
-      if (!noForm) ReportMissingFile(convert_.CurrentPiecePath);
+    if (ReportNoSeriesForm(convert_.CurrentPiecePath, form)) {
       RunResult = 1;
       SmallerSizesLB->setEnabled(listEnabled);
       return;
@@ -85,10 +82,11 @@ void TMain::DoJoinClick() {
     // Where ListSeries puts the restored file: pieces rebuilt off a disc go beside it.
     const std::string target = JoinFolderAndName(
         SplitPath, FileNamePart(i > 0 ? TargetOfBase(form, base) : convert_.BigFilePath));
-    // Gone, with whatever the join left of them, at the end of this series.
+    // Gone, with whatever the join left of them, at the end of this series. A lost first
+    // piece is rebuilt too; ListSeries says when it stays missing.
     StandInFiles standIns;
-    bool mayConsume = true;
-    if (!RebuildBeforeJoin(form, base, target, standIns, mayConsume)) {
+    JoinRebuildResult rebuild;
+    if (!RebuildPiecesFirst(form, base, target, standIns, rebuild)) {
       EndBusy(Text(kTextAbnormalTermination), SavedCursor);
       failed = true;
       RunResult = 1;
@@ -145,7 +143,7 @@ void TMain::DoJoinClick() {
                                           .form = form,
                                           .resume = resume,
                                           .standIns = standIns.Files(),
-                                          .mayConsume = mayConsume});
+                                          .mayConsume = rebuild.MayConsume()});
     UnlockAfterTransfer();
     StopBtn->setEnabled(false);
     // A press that came after the transfer's last look at it must not stop the next series.
@@ -161,6 +159,11 @@ void TMain::DoJoinClick() {
     if (result != kDone && !convert_.RestoreKept.empty()) {
       SetStatus(1, Text(kTextAbnormalTermination) + " " +
                        FilledText(kTextRestoreKept, convert_.RestoreKept));
+    }
+    // The bad pieces the join stopped at are those the recovery files could not rebuild.
+    if (result != kDone && rebuild.outcome == JoinRebuild::kTooFew) {
+      SetStatus(1, StatusText(1).toStdString() + " " +
+                       FilledText(kTextMoreRecoveryFilesNeeded, NumberText(rebuild.moreNeeded)));
     }
     // A calling program must learn of any failed series, not only of the last one.
     if (result != kDone) failed = true;
