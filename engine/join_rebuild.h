@@ -22,8 +22,8 @@ struct JoinRebuildRequest {
   bool pausesForMedia = false;
   // Asked once the set can rebuild the bad pieces; empty: rebuilt unasked, as nothing changes
   // until a rebuilt piece checks out.
-  std::function<bool()> agree;
-  RecoveryProgress progress;
+  std::function<bool()> agree{};
+  RecoveryProgress progress{};
 };
 
 enum class JoinRebuild {

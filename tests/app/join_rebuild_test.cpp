@@ -28,11 +28,6 @@ class JoinRebuild : public OptionsTest {
   std::string Piece(const std::string& big, int n) const {
     return PieceName(big, kDefaultEnding, n);
   }
-  void Flip(const std::string& path) {
-    std::string bytes = ReadWholeFile(path);
-    bytes[3] = static_cast<char>(bytes[3] ^ 0x04);
-    WriteFile(fs::relative(path, Dir()).string(), bytes);
-  }
 
   std::string original_;
 };
@@ -41,7 +36,7 @@ TEST_F(JoinRebuild, ALostFirstPiecePickedByItsListIsRebuiltAndJoined) {
   const std::string big = SplitWithRecovery();
   TMain& w = W();
   fs::remove(Piece(big, 1));
-  Flip(Piece(big, 3));
+  FlipBit(Piece(big, 3), 3);
   ChooseFirstPieces({big + kDefaultEnding + ".sha256"});
   dialogs.messages.clear();
   dialogs.ExpectMessage(Answer::Yes, Text(kTextRebuildQuestion));
@@ -54,7 +49,7 @@ TEST_F(JoinRebuild, ALostFirstPiecePickedByItsListIsRebuiltAndJoined) {
 TEST_F(JoinRebuild, TooFewRecoveryFilesKeepEveryPieceAndThePanelSaysHowManyMore) {
   const std::string big = SplitWithRecovery();
   TMain& w = W();
-  for (int n = 1; n <= 4; ++n) Flip(Piece(big, n));
+  for (int n = 1; n <= 4; ++n) FlipBit(Piece(big, n), 3);
   w.RemoveSmall->trigger();
   ASSERT_TRUE(w.RemoveSmall->isChecked());
   ChooseFirstPieces({Piece(big, 1)});

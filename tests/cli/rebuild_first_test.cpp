@@ -16,26 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void FlipByte(const std::string& path, size_t at) {
-  std::string bytes = ReadWholeFile(path);
-  bytes[at] = static_cast<char>(bytes[at] ^ 0x01);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(file, nullptr);
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::fclose(file);
-}
-
-// Every file of a folder, by name, with its bytes; the settings file aside.
-std::map<std::string, std::string> Listing(const std::string& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    if (entry.is_regular_file() && entry.path().extension() != ".reg") {
-      files[entry.path().filename().string()] = ReadWholeFile(entry.path().string());
-    }
-  }
-  return files;
-}
-
 // A way in to a join, with its arguments.
 struct Door {
   const char* name;
@@ -66,9 +46,9 @@ TEST_P(RebuildFirstTest, AJoinThatDeletesKeepsEveryPieceWhileTooFewRecoveryFiles
   WriteSettings({1000}, 0, Section("DelFile") + DwordValue("RemoveSmallFiles", 1));
   SplitWithRecovery(1);
   for (const char* piece : {"big.bin.Slivved_2", "big.bin.Slivved_3", "big.bin.Slivved_4"}) {
-    FlipByte(Path(piece), 9);
+    FlipBit(Path(piece), 9);
   }
-  const auto before = Listing(Dir());
+  const auto before = FilesByName(Dir());
 
   const ProgramRun run = Run(GetParam().args);
 
@@ -78,7 +58,7 @@ TEST_P(RebuildFirstTest, AJoinThatDeletesKeepsEveryPieceWhileTooFewRecoveryFiles
       << run.err;
   EXPECT_NE(run.err.find("big.bin.Slivved_2"), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(Path("big.bin")));
-  auto after = Listing(Dir());
+  auto after = FilesByName(Dir());
   // A copying join may keep what it joined, to be continued.
   std::erase_if(after, [](const auto& file) { return file.first.find("Slivver-join") != std::string::npos; });
   EXPECT_EQ(after, before);
@@ -99,7 +79,7 @@ TEST_P(LostFirstPieceTest, IsRebuiltBeforeTheJoin) {
   WriteSettings({1000}, 0);
   SplitWithRecovery(2);
   fs::remove(Path("big.bin.Slivved_1"));
-  FlipByte(Path("big.bin.Slivved_3"), 1);
+  FlipBit(Path("big.bin.Slivved_3"), 1);
 
   const ProgramRun run = Run(GetParam().args);
 
@@ -123,8 +103,8 @@ TEST_F(RebuildFirstTest, OnAReadOnlyFolderTheShellRebuildsBesideTheTarget) {
   WriteSettings({1000}, 0);
   SplitWithRecovery(2, "burnt");
   fs::remove(Path("burnt/big.bin.Slivved_2"));
-  FlipByte(Path("burnt/big.bin.Slivved_4"), 5);
-  const auto burnt = Listing(Path("burnt"));
+  FlipBit(Path("burnt/big.bin.Slivved_4"), 5);
+  const auto burnt = FilesByName(Path("burnt"));
   ReadOnlyBind disc(Path("burnt"), Path("disc"));
   if (!disc.Mounted()) GTEST_SKIP() << disc.Reason();
   fs::create_directories(Path("out"));
@@ -133,8 +113,8 @@ TEST_F(RebuildFirstTest, OnAReadOnlyFolderTheShellRebuildsBesideTheTarget) {
 
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(ReadWholeFile(Path("out/big.bin")), original_);
-  EXPECT_EQ(Listing(Path("out")).size(), 1u);
-  EXPECT_EQ(Listing(Path("burnt")), burnt);
+  EXPECT_EQ(FilesByName(Path("out")).size(), 1u);
+  EXPECT_EQ(FilesByName(Path("burnt")), burnt);
 }
 
 bool HaveGnuSplitAndPar2() {
@@ -165,7 +145,9 @@ TEST_P(OtherSeriesRepairTest, FindsTheSeriesOfALostFirstPiece) {
 
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(ReadWholeFile(Path("big.bin.aa")), ReadWholeFile(Path("ref/big.bin.aa")));
-  if (GetParam().args.front() == "join") EXPECT_EQ(ReadWholeFile(Path("big.bin")), original);
+  if (GetParam().args.front() == "join") {
+    EXPECT_EQ(ReadWholeFile(Path("big.bin")), original);
+  }
   EXPECT_EQ(Run({"verify", "big.bin.sha256"}).exitCode, 0);
 }
 

@@ -15,22 +15,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every file of a folder, by name, with its bytes.
-std::map<std::string, std::string> Listing(const std::string& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    if (entry.is_regular_file())
-      files[entry.path().filename().string()] = ReadWholeFile(entry.path().string());
-  }
-  return files;
-}
-
 enum class Answered { kUnasked, kYes, kNo };
 
 struct RebuildCase {
   const char* name;
-  std::set<int32_t> lost;     // pieces deleted
-  std::set<int32_t> flipped;  // pieces with a byte changed
+  std::set<int32_t> lost{};     // pieces deleted
+  std::set<int32_t> flipped{};  // pieces with a byte changed
   bool withoutSet = false;    // the recovery files deleted
   bool pausesForMedia = false;
   Answered answer = Answered::kUnasked;
@@ -59,13 +49,9 @@ class JoinRebuildTest : public EngineTest, public ::testing::WithParamInterface<
               kDone);
     fs::remove(big);
   }
-  void Damage(const std::string& folder, const RebuildCase& row) {
+  void Damage(const RebuildCase& row) {
     for (const int32_t n : row.lost) fs::remove(PieceOf(base_, n));
-    for (const int32_t n : row.flipped) {
-      std::string bytes = ReadWholeFile(PieceOf(base_, n));
-      bytes[7] = static_cast<char>(bytes[7] ^ 0x10);
-      WriteFile(folder + "/big.bin.Slivved_" + NumberText(n), bytes);
-    }
+    for (const int32_t n : row.flipped) FlipBit(PieceOf(base_, n), 7);
   }
   JoinRebuildRequest Request(const std::string& base, bool pauses, bool& asked,
                              Answered answer) const {
@@ -91,13 +77,13 @@ TEST_P(JoinRebuildTest, DecidesAndChangesOnlyWhatItRebuilds) {
   const RebuildCase& row = GetParam();
   SplitInto("pieces");
   fs::create_directories(Path("out"));
-  Damage("pieces", row);
+  Damage(row);
   if (row.withoutSet) {
-    for (const auto& [name, bytes] : Listing(Path("pieces"))) {
+    for (const auto& [name, bytes] : FilesByName(Path("pieces"))) {
       if (name.ends_with(".par2")) fs::remove(Path("pieces/" + name));
     }
   }
-  const auto before = Listing(Path("pieces"));
+  const auto before = FilesByName(Path("pieces"));
 
   bool asked = false;
   const JoinRebuildResult result =
@@ -118,7 +104,7 @@ TEST_P(JoinRebuildTest, DecidesAndChangesOnlyWhatItRebuilds) {
     }
     EXPECT_EQ(result.rebuilt, bad);
   } else {
-    EXPECT_EQ(Listing(Path("pieces")), before);
+    EXPECT_EQ(FilesByName(Path("pieces")), before);
   }
 }
 
@@ -167,8 +153,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, JoinRebuildTest, ::testing::ValuesIn(kCases),
 TEST_F(JoinRebuildTest, OnAReadOnlyFolderThePiecesAreRebuiltBesideTheTarget) {
   SplitInto("burnt");
   fs::create_directories(Path("out"));
-  Damage("burnt", {.name = "", .lost = {1}, .flipped = {3}});
-  const auto burnt = Listing(Path("burnt"));
+  Damage({.name = "", .lost = {1}, .flipped = {3}});
+  const auto burnt = FilesByName(Path("burnt"));
   ReadOnlyBind disc(Path("burnt"), Path("disc"));
   if (!disc.Mounted()) GTEST_SKIP() << disc.Reason();
 
@@ -194,7 +180,7 @@ TEST_F(JoinRebuildTest, OnAReadOnlyFolderThePiecesAreRebuiltBesideTheTarget) {
   }
   standIns.Discard();
   EXPECT_TRUE(fs::is_empty(Path("out")));
-  EXPECT_EQ(Listing(Path("burnt")), burnt);
+  EXPECT_EQ(FilesByName(Path("burnt")), burnt);
 }
 
 }  // namespace

@@ -60,3 +60,20 @@ int RunShell(const std::string& command) {
 bool FilesEqual(const std::string& a, const std::string& b) {
   return RunShell("cmp -s '" + a + "' '" + b + "'") == 0;
 }
+
+std::map<std::string, std::string> FilesByName(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.is_regular_file() && entry.path().extension() != ".reg") {
+      files[entry.path().filename().string()] = ReadWholeFile(entry.path().string());
+    }
+  }
+  return files;
+}
+
+void FlipBit(const std::string& path, size_t at) {
+  std::string bytes = ReadWholeFile(path);
+  ASSERT_LT(at, bytes.size()) << path;
+  bytes[at] = static_cast<char>(bytes[at] ^ 0x01);
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
