@@ -73,10 +73,9 @@ bool TMain::RebuildPiecesFirst(const SeriesForm& form, const std::string& base,
                                      if (RebuildUnasked) return true;
                                      EndStoppableWork();
                                      const bool yes =
-                                         prompts_.MessageBox(Text(kTextRebuildQuestion),
-                                                             Text(kTextRecoveryFiles),
-                                                             Buttons::YesNo, Icon::Question) ==
-                                         Answer::Yes;
+                                         prompts_.MessageBox(
+                                             Text(kTextRebuildQuestion), Text(kTextRecoveryFiles),
+                                             Buttons::YesNo, Icon::Question) == Answer::Yes;
                                      BeginStoppableWork();
                                      return yes;
                                    },

@@ -13,8 +13,8 @@
 #include "engine/join_journal.h"
 #include "engine/join_rebuild.h"
 #include "engine/medium.h"
-#include "engine/recovery_repair.h"
 #include "engine/outcome.h"
+#include "engine/recovery_repair.h"
 #include "naming/naming.h"
 #include "naming/other_series.h"
 #include "planning/file_selection.h"
@@ -23,9 +23,9 @@
 #include "platform/media.h"
 #include "shell/commands.h"
 #include "shell/interrupt.h"
+#include "shell/join_rebuild_first.h"
 #include "shell/progress_display.h"
 #include "shell/shell_output.h"
-#include "shell/join_rebuild_first.h"
 #include "shell/shell_series.h"
 #include "shell/shell_settings.h"
 #include "shell/split_options.h"
@@ -79,8 +79,8 @@ struct AfterRebuild {
 };
 
 int JoinIntoFile(const JoinOptions& options, const NamedSeries& series, const SeriesOnDisk& onDisk,
-                 const std::string& target, const std::string& ending,
-                 const AfterRebuild& rebuild, ProgressDisplay& progress) {
+                 const std::string& target, const std::string& ending, const AfterRebuild& rebuild,
+                 ProgressDisplay& progress) {
   const ShellSettings settings = ReadShellSettings();
   TerminalWindow window(progress);
   Convert convert;
@@ -271,6 +271,5 @@ int RunJoin(int argc, char** argv) {
                                 JoinFolderAndName(FolderOfPath(series->base), restored), progress);
   }
   return JoinIntoFile(options, *series, onDisk, target, ending,
-                      {.standIns = standIns.Files(), .mayConsume = rebuild.MayConsume()},
-                      progress);
+                      {.standIns = standIns.Files(), .mayConsume = rebuild.MayConsume()}, progress);
 }

@@ -13,13 +13,14 @@
 int RebuildBeforeShellJoin(const NamedSeries& series, const std::string& ending,
                            const std::string& target, bool pausesForMedia, StandInFiles& standIns,
                            JoinRebuildResult& rebuild) {
-  rebuild = RebuildBeforeJoin({.form = series.form,
-                               .base = series.base,
-                               .ending = ending,
-                               .target = target,
-                               .pausesForMedia = pausesForMedia,
-                               .agree = {},
-                               .progress = [](int64_t, int64_t) { return InterruptSignal() == 0; }});
+  rebuild =
+      RebuildBeforeJoin({.form = series.form,
+                         .base = series.base,
+                         .ending = ending,
+                         .target = target,
+                         .pausesForMedia = pausesForMedia,
+                         .agree = {},
+                         .progress = [](int64_t, int64_t) { return InterruptSignal() == 0; }});
   const std::string names = SeriesNamesPattern(series.form, series.base, ending);
   switch (rebuild.outcome) {
     case JoinRebuild::kNothingToDo:

@@ -30,7 +30,7 @@ class RebuildFirstTest : public ShellTest, public testing::WithParamInterface<Do
     const std::string big = WriteRandomFile("big.bin", 4000, 3);
     original_ = ReadWholeFile(big);
     if (!folder.empty()) fs::create_directories(Path(folder));
-    std::vector<std::string> args = {"split", "-q", "-b", "1000", "-r", std::to_string(recovery),
+    std::vector<std::string> args = {"split",  "-q", "-b", "1000", "-r", std::to_string(recovery),
                                      "big.bin"};
     if (!folder.empty()) args.insert(args.end() - 1, {"-o", folder});
     ASSERT_EQ(Run(args).exitCode, 0);
@@ -60,7 +60,8 @@ TEST_P(RebuildFirstTest, AJoinThatDeletesKeepsEveryPieceWhileTooFewRecoveryFiles
   EXPECT_FALSE(fs::exists(Path("big.bin")));
   auto after = FilesByName(Dir());
   // A copying join may keep what it joined, to be continued.
-  std::erase_if(after, [](const auto& file) { return file.first.find("Slivver-join") != std::string::npos; });
+  std::erase_if(
+      after, [](const auto& file) { return file.first.find("Slivver-join") != std::string::npos; });
   EXPECT_EQ(after, before);
 }
 

@@ -21,7 +21,7 @@ struct RebuildCase {
   const char* name;
   std::set<int32_t> lost{};     // pieces deleted
   std::set<int32_t> flipped{};  // pieces with a byte changed
-  bool withoutSet = false;    // the recovery files deleted
+  bool withoutSet = false;      // the recovery files deleted
   bool pausesForMedia = false;
   Answered answer = Answered::kUnasked;
   JoinRebuild outcome = JoinRebuild::kNothingToDo;
