@@ -68,6 +68,13 @@ void TMain::DoJoinClick() {
   // Two series of one name would otherwise be restored into one file, the second over the
   // first, and the pieces of both could then be deleted.
   OutputNames outputs;
+  // The bad pieces a join stops at are those the recovery files could not rebuild: the message
+  // that ends it says so too.
+  const auto sayTooFew = [this](const JoinRebuildResult& rebuild) {
+    if (rebuild.outcome != JoinRebuild::kTooFew) return;
+    SetStatus(1, StatusText(1).toStdString() + " " +
+                     FilledText(kTextMoreRecoveryFilesNeeded, NumberText(rebuild.moreNeeded)));
+  };
 
   for (size_t i = 0; i < SelectedFiles.size(); ++i) {
     convert_.CurrentPiecePath = SelectedFiles[i];
@@ -97,6 +104,7 @@ void TMain::DoJoinClick() {
     JoinPath = platform::WorkingDirectory();
     // The number of pieces given when the first series was chosen serves every series.
     if (!ListSeries(base, form, false, false, standIns.Files())) {
+      sayTooFew(rebuild);
       RunResult = 1;
       SmallerSizesLB->setEnabled(listEnabled);
       return;
@@ -160,11 +168,7 @@ void TMain::DoJoinClick() {
       SetStatus(1, Text(kTextAbnormalTermination) + " " +
                        FilledText(kTextRestoreKept, convert_.RestoreKept));
     }
-    // The bad pieces the join stopped at are those the recovery files could not rebuild.
-    if (result != kDone && rebuild.outcome == JoinRebuild::kTooFew) {
-      SetStatus(1, StatusText(1).toStdString() + " " +
-                       FilledText(kTextMoreRecoveryFilesNeeded, NumberText(rebuild.moreNeeded)));
-    }
+    if (result != kDone) sayTooFew(rebuild);
     // A calling program must learn of any failed series, not only of the last one.
     if (result != kDone) failed = true;
     RunResult = failed ? 1 : 0;
