@@ -20,6 +20,7 @@ namespace {
 struct Door {
   const char* name;
   std::vector<std::string> args;
+  bool firstLost = false;  // piece 1 deleted, else piece 2 damaged, before the run
 };
 
 class RebuildFirstTest : public ShellTest, public testing::WithParamInterface<Door> {
@@ -45,9 +46,12 @@ class RebuildFirstTest : public ShellTest, public testing::WithParamInterface<Do
 TEST_P(RebuildFirstTest, AJoinThatDeletesKeepsEveryPieceWhileTooFewRecoveryFilesAreThere) {
   WriteSettings({1000}, 0, Section("DelFile") + DwordValue("RemoveSmallFiles", 1));
   SplitWithRecovery(1);
-  for (const char* piece : {"big.bin.Slivved_2", "big.bin.Slivved_3", "big.bin.Slivved_4"}) {
-    FlipBit(Path(piece), 9);
+  if (GetParam().firstLost) {
+    fs::remove(Path("big.bin.Slivved_1"));
+  } else {
+    FlipBit(Path("big.bin.Slivved_2"), 9);
   }
+  for (const char* piece : {"big.bin.Slivved_3", "big.bin.Slivved_4"}) FlipBit(Path(piece), 9);
   const auto before = FilesByName(Dir());
 
   const ProgramRun run = Run(GetParam().args);
@@ -56,7 +60,10 @@ TEST_P(RebuildFirstTest, AJoinThatDeletesKeepsEveryPieceWhileTooFewRecoveryFiles
   EXPECT_NE(run.err.find("They cannot be rebuilt: 2 more recovery files would be needed"),
             std::string::npos)
       << run.err;
-  EXPECT_NE(run.err.find("big.bin.Slivved_2"), std::string::npos) << run.err;
+  // The first bad piece is named.
+  EXPECT_NE(run.err.find(GetParam().firstLost ? "big.bin.Slivved_1" : "big.bin.Slivved_2"),
+            std::string::npos)
+      << run.err;
   EXPECT_FALSE(fs::exists(Path("big.bin")));
   auto after = FilesByName(Dir());
   // A copying join may keep what it joined, to be continued.
@@ -68,6 +75,8 @@ TEST_P(RebuildFirstTest, AJoinThatDeletesKeepsEveryPieceWhileTooFewRecoveryFiles
 const Door kDeletingDoors[] = {
     {"Shell", {"join", "--delete", "big.bin.Slivved_1"}},
     {"CommandLine", {"/smallfiles=big.bin.Slivved_1", "/join", "/exit"}},
+    {"ShellFirstLost", {"join", "--delete", "big.bin.Slivved_.sha256"}, true},
+    {"CommandLineFirstLost", {"/smallfiles=big.bin.Slivved_.sha256", "/join", "/exit"}, true},
 };
 INSTANTIATE_TEST_SUITE_P(Doors, RebuildFirstTest, testing::ValuesIn(kDeletingDoors),
                          [](const auto& info) { return std::string(info.param.name); });
