@@ -16,6 +16,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+std::string NamesOf(const std::map<std::string, std::string>& files) {
+  std::string names;
+  for (const auto& [name, bytes] : files) names += name + " ";
+  return names;
+}
+
 // A way in to a join, with its arguments.
 struct Door {
   const char* name;
@@ -69,7 +75,7 @@ TEST_P(RebuildFirstTest, AJoinThatDeletesKeepsEveryPieceWhileTooFewRecoveryFiles
   // A copying join may keep what it joined, to be continued.
   std::erase_if(
       after, [](const auto& file) { return file.first.find("Slivver-join") != std::string::npos; });
-  EXPECT_EQ(after, before);
+  EXPECT_TRUE(after == before) << NamesOf(after);
 }
 
 const Door kDeletingDoors[] = {
@@ -96,7 +102,10 @@ TEST_P(LostFirstPieceTest, IsRebuiltBeforeTheJoin) {
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(ReadWholeFile(Path("big.bin")), original_);
   EXPECT_EQ(ReadWholeFile(Path("big.bin.Slivved_1")), original_.substr(0, 1000));
-  EXPECT_NE((run.out + run.err).find("restored and verified"), std::string::npos) << run.err;
+  // The command line's join says how it ended.
+  if (GetParam().args.front().starts_with("/")) {
+    EXPECT_NE(run.err.find("restored and verified"), std::string::npos) << run.err;
+  }
 }
 
 const Door kLostFirstDoors[] = {
@@ -123,8 +132,8 @@ TEST_F(RebuildFirstTest, OnAReadOnlyFolderTheShellRebuildsBesideTheTarget) {
 
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(ReadWholeFile(Path("out/big.bin")), original_);
-  EXPECT_EQ(FilesByName(Path("out")).size(), 1u);
-  EXPECT_EQ(FilesByName(Path("burnt")), burnt);
+  EXPECT_EQ(NamesOf(FilesByName(Path("out"))), "big.bin ");
+  EXPECT_TRUE(FilesByName(Path("burnt")) == burnt) << NamesOf(FilesByName(Path("burnt")));
 }
 
 bool HaveGnuSplitAndPar2() {

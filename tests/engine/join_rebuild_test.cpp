@@ -104,7 +104,7 @@ TEST_P(JoinRebuildTest, DecidesAndChangesOnlyWhatItRebuilds) {
     }
     EXPECT_EQ(result.rebuilt, bad);
   } else {
-    EXPECT_EQ(FilesByName(Path("pieces")), before);
+    EXPECT_TRUE(FilesByName(Path("pieces")) == before);
   }
 }
 
@@ -180,7 +180,7 @@ TEST_F(JoinRebuildTest, OnAReadOnlyFolderThePiecesAreRebuiltBesideTheTarget) {
   }
   standIns.Discard();
   EXPECT_TRUE(fs::is_empty(Path("out")));
-  EXPECT_EQ(FilesByName(Path("burnt")), burnt);
+  EXPECT_TRUE(FilesByName(Path("burnt")) == burnt);
 }
 
 }  // namespace

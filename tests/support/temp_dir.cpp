@@ -64,7 +64,8 @@ bool FilesEqual(const std::string& a, const std::string& b) {
 std::map<std::string, std::string> FilesByName(const std::string& folder) {
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    if (entry.is_regular_file() && entry.path().extension() != ".reg") {
+    // The settings file and its lock are the program's own.
+    if (entry.is_regular_file() && entry.path().filename().string().rfind("settings.reg", 0) != 0) {
       files[entry.path().filename().string()] = ReadWholeFile(entry.path().string());
     }
   }

@@ -32,7 +32,7 @@ class TempDirTest : public testing::Test {
 // Helpers for tests that need files without a fixture.
 std::string ReadWholeFile(const std::string& path);
 bool FilesEqual(const std::string& a, const std::string& b);  // via cmp
-// Every plain file of a folder, by name, with its bytes; settings files (.reg) aside.
+// Every plain file of a folder, by name, with its bytes; the settings file and its lock aside.
 std::map<std::string, std::string> FilesByName(const std::string& folder);
 // Damages a file in place: one bit of its byte at `at` changed.
 void FlipBit(const std::string& path, size_t at);
