@@ -5,6 +5,7 @@
 #include <map>
 
 #include "app/options_fixture.h"
+#include "support/file_bytes.h"
 #include "texts/filled_text.h"
 
 namespace {

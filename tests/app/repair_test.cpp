@@ -8,6 +8,7 @@
 #include <map>
 
 #include "app/options_fixture.h"
+#include "support/file_bytes.h"
 #include "support/loop_mount.h"
 #include "texts/filled_text.h"
 

@@ -10,6 +10,7 @@
 
 #include "cli/cli_fixture.h"
 #include "cli/shell_fixture.h"
+#include "support/file_bytes.h"
 #include "support/loop_mount.h"
 
 namespace fs = std::filesystem;

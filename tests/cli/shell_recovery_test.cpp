@@ -6,6 +6,7 @@
 
 #include "cli/cli_fixture.h"
 #include "cli/shell_fixture.h"
+#include "support/file_bytes.h"
 
 namespace fs = std::filesystem;
 

@@ -9,6 +9,7 @@
 #include "engine/join_rebuild.h"
 #include "engine/recovery_repair.h"
 #include "engine_fixture.h"
+#include "support/file_bytes.h"
 #include "support/loop_mount.h"
 
 namespace {

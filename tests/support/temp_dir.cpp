@@ -60,21 +60,3 @@ int RunShell(const std::string& command) {
 bool FilesEqual(const std::string& a, const std::string& b) {
   return RunShell("cmp -s '" + a + "' '" + b + "'") == 0;
 }
-
-std::map<std::string, std::string> FilesByName(const std::string& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    // The settings file and its lock are the program's own.
-    if (entry.is_regular_file() && entry.path().filename().string().rfind("settings.reg", 0) != 0) {
-      files[entry.path().filename().string()] = ReadWholeFile(entry.path().string());
-    }
-  }
-  return files;
-}
-
-void FlipBit(const std::string& path, size_t at) {
-  std::string bytes = ReadWholeFile(path);
-  ASSERT_LT(at, bytes.size()) << path;
-  bytes[at] = static_cast<char>(bytes[at] ^ 0x01);
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}

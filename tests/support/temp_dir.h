@@ -1,7 +1,5 @@
 #pragma once
-#include <cstddef>
 #include <cstdint>
-#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -32,9 +30,5 @@ class TempDirTest : public testing::Test {
 // Helpers for tests that need files without a fixture.
 std::string ReadWholeFile(const std::string& path);
 bool FilesEqual(const std::string& a, const std::string& b);  // via cmp
-// Every plain file of a folder, by name, with its bytes; the settings file and its lock aside.
-std::map<std::string, std::string> FilesByName(const std::string& folder);
-// Damages a file in place: one bit of its byte at `at` changed.
-void FlipBit(const std::string& path, size_t at);
 // Runs a shell command, returns its exit status.
 int RunShell(const std::string& command);
