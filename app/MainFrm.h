@@ -17,6 +17,7 @@
 #include "planning/command_line.h"
 
 class DialogRunner;
+struct JoinRebuildResult;
 struct SeriesToVerify;
 class Help;
 class Prompts;
@@ -128,12 +129,12 @@ class TMain : public QMainWindow, public TransferWindow {
   void CutAtCharClick();
   void RecoveryFilesClick();
   // Before a join: recovery files beside the series' pieces rebuild the missing and damaged
-  // ones, when the user agrees (a command-line run does). False when they could not, or the
-  // user stopped it. Where the pieces' folder cannot be written they are rebuilt beside the
-  // target into standIns, for the join to read. mayConsume: false while a bad piece the set
-  // knows of stays unrebuilt.
-  bool RebuildBeforeJoin(const SeriesForm& form, const std::string& base, const std::string& target,
-                         StandInFiles& standIns, bool& mayConsume);
+  // ones, when the user agrees (a command-line run does), and the message panel says what
+  // came of it. False when they could not, or the user stopped it. Pieces rebuilt beside the
+  // target go into standIns, for the join to read.
+  bool RebuildPiecesFirst(const SeriesForm& form, const std::string& base,
+                          const std::string& target, StandInFiles& standIns,
+                          JoinRebuildResult& rebuild);
   // Around the recovery files' long reading: the window locked, with the Stop button on.
   void BeginStoppableWork();
   void EndStoppableWork();

@@ -12,6 +12,7 @@
 #include "dialogs/FileType.h"
 #include "engine/convert.h"
 #include "engine/medium.h"
+#include "engine/recovery_repair.h"
 #include "naming/manifest_name.h"
 #include "naming/naming.h"
 #include "naming/other_series.h"
@@ -280,7 +281,8 @@ void TMain::DiscoverSeries() {
   const int ready = form.kind == SeriesKind::kNumbered  ? kTextReadyToRestoreNumbered
                     : form.kind == SeriesKind::kLetters ? kTextReadyToRestoreLettered
                                                         : kTextReadyToRestore;
-  if (firstMissing && !interrupted) {
+  // Recovery files that name it rebuild it before the join: it is not lost yet.
+  if (firstMissing && !interrupted && !FindRecoverySet({firstPiece}).hasSet) {
     ReportMissingFile(firstPiece);
   } else {
     EndBusy(Text(ready), SavedCursor);

@@ -6,7 +6,9 @@
 
 #include "app/MainFrm.h"
 #include "common/globals.h"
+#include "common/numbers.h"
 #include "engine/convert.h"
+#include "engine/join_rebuild.h"
 #include "engine/medium.h"
 #include "engine/other_tools_list.h"
 #include "engine/recovery_repair.h"
@@ -66,18 +68,20 @@ void TMain::DoJoinClick() {
   // Two series of one name would otherwise be restored into one file, the second over the
   // first, and the pieces of both could then be deleted.
   OutputNames outputs;
+  // The bad pieces a join stops at are those the recovery files could not rebuild: the message
+  // that ends it says so too.
+  const auto sayTooFew = [this](const JoinRebuildResult& rebuild) {
+    if (rebuild.outcome != JoinRebuild::kTooFew) return;
+    SetStatus(1, StatusText(1).toStdString() + " " +
+                     FilledText(kTextMoreRecoveryFilesNeeded, NumberText(rebuild.moreNeeded)));
+  };
 
   for (size_t i = 0; i < SelectedFiles.size(); ++i) {
     convert_.CurrentPiecePath = SelectedFiles[i];
     const SeriesForm form = SelectedForm(i);
     const std::string base = BaseOfFirstPiece(form, convert_.CurrentPiecePath, AddedFileType);
     convert_.PieceBasePath = base;
-    const bool noForm = ReportNoSeriesForm(convert_.CurrentPiecePath, form);
-    // A restore that consumed the first piece holds it: the series is there all the same.
-    const bool missing = Convert::FileSize(convert_.CurrentPiecePath) == -1 &&
-                         !InterruptedRestoreOf(base, form).has_value();
-    if (noForm || missing) {
-      if (!noForm) ReportMissingFile(convert_.CurrentPiecePath);
+    if (ReportNoSeriesForm(convert_.CurrentPiecePath, form)) {
       RunResult = 1;
       SmallerSizesLB->setEnabled(listEnabled);
       return;
@@ -85,10 +89,11 @@ void TMain::DoJoinClick() {
     // Where ListSeries puts the restored file: pieces rebuilt off a disc go beside it.
     const std::string target = JoinFolderAndName(
         SplitPath, FileNamePart(i > 0 ? TargetOfBase(form, base) : convert_.BigFilePath));
-    // Gone, with whatever the join left of them, at the end of this series.
+    // Gone, with whatever the join left of them, at the end of this series. A lost first
+    // piece is rebuilt too; ListSeries says when it stays missing.
     StandInFiles standIns;
-    bool mayConsume = true;
-    if (!RebuildBeforeJoin(form, base, target, standIns, mayConsume)) {
+    JoinRebuildResult rebuild;
+    if (!RebuildPiecesFirst(form, base, target, standIns, rebuild)) {
       EndBusy(Text(kTextAbnormalTermination), SavedCursor);
       failed = true;
       RunResult = 1;
@@ -99,6 +104,7 @@ void TMain::DoJoinClick() {
     JoinPath = platform::WorkingDirectory();
     // The number of pieces given when the first series was chosen serves every series.
     if (!ListSeries(base, form, false, false, standIns.Files())) {
+      sayTooFew(rebuild);
       RunResult = 1;
       SmallerSizesLB->setEnabled(listEnabled);
       return;
@@ -145,7 +151,7 @@ void TMain::DoJoinClick() {
                                           .form = form,
                                           .resume = resume,
                                           .standIns = standIns.Files(),
-                                          .mayConsume = mayConsume});
+                                          .mayConsume = rebuild.MayConsume()});
     UnlockAfterTransfer();
     StopBtn->setEnabled(false);
     // A press that came after the transfer's last look at it must not stop the next series.
@@ -162,6 +168,7 @@ void TMain::DoJoinClick() {
       SetStatus(1, Text(kTextAbnormalTermination) + " " +
                        FilledText(kTextRestoreKept, convert_.RestoreKept));
     }
+    if (result != kDone) sayTooFew(rebuild);
     // A calling program must learn of any failed series, not only of the last one.
     if (result != kDone) failed = true;
     RunResult = failed ? 1 : 0;

@@ -8,6 +8,7 @@
 #include "app/status_panels.h"
 #include "common/globals.h"
 #include "dialogs/Recovery.h"
+#include "engine/join_rebuild.h"
 #include "engine/medium.h"
 #include "engine/recovery_repair.h"
 #include "engine/series_repair.h"
@@ -25,11 +26,6 @@ std::string NamesOf(const std::vector<std::string>& paths) {
   std::string names;
   for (const std::string& path : paths) names += (names.empty() ? "" : ", ") + FileNamePart(path);
   return names;
-}
-
-std::string FolderPart(const std::string& path) {
-  const std::string folder = platform::FolderOf(path);
-  return folder.empty() ? "." : folder;
 }
 
 // Too few recovery files, or what failed.
@@ -60,59 +56,52 @@ void TMain::EndStoppableWork() {
   StopRequested = false;
 }
 
-bool TMain::RebuildBeforeJoin(const SeriesForm& form, const std::string& base,
-                              const std::string& target, StandInFiles& standIns, bool& mayConsume) {
-  mayConsume = true;
-  // The checksum list says which pieces there are and confirms each rebuilt one.
-  const SeriesToVerify series = SeriesToVerifyOf(form, base, AddedFileType);
-  if (!series.unusable.empty()) return true;
-  SeriesRecovery found = FindRecoverySet(series.pieces);
-  if (!found.hasSet) return true;
-  // A restore that consumed pieces holds them in its file, where the set cannot read them.
-  if (const auto restore = InterruptedRestoreOf(base, form);
-      restore && restore->journal.consuming) {
-    return true;
-  }
-  // Pieces on other media cannot be told from lost ones: the join reads them as it pauses.
-  if (PausesBeforePieces(PauseMode, PiecesOnRemovable) && !AllPiecesPresent(series.pieces)) {
-    SetStatus(1, Text(kTextRepairNeedsOneFolder));
-    return true;
-  }
+bool TMain::RebuildPiecesFirst(const SeriesForm& form, const std::string& base,
+                               const std::string& target, StandInFiles& standIns,
+                               JoinRebuildResult& rebuild) {
   BeginStoppableWork();
-  AssessFoundSet(found, series.pieces, ProgressInWindow(*this));
+  rebuild = RebuildBeforeJoin({.form = form,
+                               .base = base,
+                               .ending = AddedFileType,
+                               .target = target,
+                               .pausesForMedia = PausesBeforePieces(PauseMode, PiecesOnRemovable),
+                               .agree =
+                                   [this] {
+                                     // Nothing changes until a rebuilt piece checks out, so a
+                                     // run nobody watches says yes.
+                                     if (RebuildUnasked) return true;
+                                     EndStoppableWork();
+                                     const bool yes =
+                                         prompts_.MessageBox(
+                                             Text(kTextRebuildQuestion), Text(kTextRecoveryFiles),
+                                             Buttons::YesNo, Icon::Question) == Answer::Yes;
+                                     BeginStoppableWork();
+                                     return yes;
+                                   },
+                               .progress = ProgressInWindow(*this)});
   EndStoppableWork();
-  if (found.stopped) return false;
-  if (found.bad.empty()) return true;
-  mayConsume = false;
-  if (found.moreNeeded > 0) {
-    // The join goes on and reports the pieces that do not match.
-    SetStatus(1, MoreRecoveryFilesText(found.moreNeeded));
-    return true;
+  switch (rebuild.outcome) {
+    case JoinRebuild::kNothingToDo:
+    case JoinRebuild::kDeclined:
+      return true;
+    case JoinRebuild::kNeedsOneFolder:
+      SetStatus(1, Text(kTextRepairNeedsOneFolder));
+      return true;
+    case JoinRebuild::kTooFew:
+      // The join goes on and reports the pieces that do not match.
+      SetStatus(1, MoreRecoveryFilesText(rebuild.moreNeeded));
+      return true;
+    case JoinRebuild::kRebuilt:
+      standIns.Take(rebuild.standIns);
+      SetStatus(1, Text(kTextRebuilt) + NamesOf(rebuild.rebuilt));
+      return true;
+    case JoinRebuild::kFailed:
+      prompts_.MessageBox(Text(kTextNotRebuilt) + rebuild.why, Text(kTextAbnormalTermination),
+                          Buttons::Ok, Icon::Stop);
+      return false;
+    case JoinRebuild::kStopped:
+      return false;
   }
-  // Nothing changes until a rebuilt piece checks out, so a run nobody watches says yes.
-  if (!RebuildUnasked && prompts_.MessageBox(Text(kTextRebuildQuestion), Text(kTextRecoveryFiles),
-                                             Buttons::YesNo, Icon::Question) != Answer::Yes) {
-    return true;
-  }
-  // A disc cannot take the rebuilt pieces: they go beside the target, and the join reads
-  // them there.
-  const bool inPlace = platform::CanWriteIn(found.folder);
-  BeginStoppableWork();
-  const RepairResult repair =
-      inPlace ? RepairSeries(found, series.pieces, series.list, ProgressInWindow(*this))
-              : RebuildAside(found, series.pieces, series.list, FolderPart(target),
-                             ProgressInWindow(*this));
-  EndStoppableWork();
-  if (repair.outcome == RepairOutcome::kRebuilt) {
-    standIns.Take(repair.standIns);
-    mayConsume = true;
-    SetStatus(1, Text(kTextRebuilt) + NamesOf(repair.rebuilt));
-    return true;
-  }
-  if (repair.stopped) return false;
-  const std::string why = WhyNotRebuilt(repair);
-  prompts_.MessageBox(Text(kTextNotRebuilt) + why, Text(kTextAbnormalTermination), Buttons::Ok,
-                      Icon::Stop);
   return false;
 }
 

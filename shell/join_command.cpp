@@ -5,12 +5,16 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 
 #include "engine/convert.h"
 #include "engine/join_journal.h"
+#include "engine/join_rebuild.h"
+#include "engine/medium.h"
 #include "engine/outcome.h"
+#include "engine/recovery_repair.h"
 #include "naming/naming.h"
 #include "naming/other_series.h"
 #include "planning/file_selection.h"
@@ -19,9 +23,9 @@
 #include "platform/media.h"
 #include "shell/commands.h"
 #include "shell/interrupt.h"
+#include "shell/join_rebuild_first.h"
 #include "shell/progress_display.h"
 #include "shell/shell_output.h"
-#include "shell/shell_recovery.h"
 #include "shell/shell_series.h"
 #include "shell/shell_settings.h"
 #include "shell/split_options.h"
@@ -68,8 +72,15 @@ bool Exists(const std::string& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
+// What the rebuild before the join leaves it.
+struct AfterRebuild {
+  const std::map<int64_t, std::string>& standIns;
+  bool mayConsume = true;
+};
+
 int JoinIntoFile(const JoinOptions& options, const NamedSeries& series, const SeriesOnDisk& onDisk,
-                 const std::string& target, const std::string& ending, ProgressDisplay& progress) {
+                 const std::string& target, const std::string& ending, const AfterRebuild& rebuild,
+                 ProgressDisplay& progress) {
   const ShellSettings settings = ReadShellSettings();
   TerminalWindow window(progress);
   Convert convert;
@@ -91,7 +102,9 @@ int JoinIntoFile(const JoinOptions& options, const NamedSeries& series, const Se
                                        .removeSmall = options.remove,
                                        .range = {},
                                        .form = series.form,
-                                       .resume = resume});
+                                       .resume = resume,
+                                       .standIns = rebuild.standIns,
+                                       .mayConsume = rebuild.mayConsume});
   const auto sayWhereKept = [&convert] {
     if (!convert.RestoreKept.empty()) PrintError(FilledText(kTextRestoreKept, convert.RestoreKept));
   };
@@ -203,18 +216,17 @@ int RunJoin(int argc, char** argv) {
     if (platform::IsDirectory(target)) target = JoinFolderAndName(target, restored);
   }
 
-  // Bad pieces that the recovery files beside them can rebuild are rebuilt first, unasked, as
-  // the unattended window's join does: nothing changes until a rebuilt piece checks out. A
-  // restore that took pieces in has them in its file, not lost.
-  const std::optional<InterruptedJoin> begun =
-      toOutput ? std::nullopt : FindInterruptedJoin(target);
-  if (!journaled &&
-      !(begun && JournalOfSeries(begun->journal, series->base, ending, series->form))) {
-    const int rebuilt = RebuildNamedSeries(*series, ending, RebuildFor::kJoin);
-    if (rebuilt != kExitDone) return rebuilt;
-  }
+  const bool pauses = PausesBeforePieces(options.pauseMode, platform::IsRemovable(series->base));
+  // Bad pieces that the recovery files beside them can rebuild are rebuilt first; standard
+  // output has no folder of its own to take pieces rebuilt off a disc.
+  StandInFiles standIns;
+  JoinRebuildResult rebuild;
+  const int rebuilt = RebuildBeforeShellJoin(
+      *series, ending, toOutput ? JoinFolderAndName(FolderOfPath(series->base), restored) : target,
+      pauses, standIns, rebuild);
+  if (rebuilt != kExitDone) return rebuilt;
 
-  SeriesOnDisk onDisk = CountSeriesOnDisk(series->form, series->base, ending);
+  SeriesOnDisk onDisk = CountSeriesOnDisk(series->form, series->base, ending, standIns.Files());
   if (onDisk.firstPieceMissing && !toOutput) {
     // The pieces it took in are in its file, not on disk: the journal knows the series.
     const std::optional<InterruptedJoin> interrupted = FindInterruptedJoin(target);
@@ -244,9 +256,7 @@ int RunJoin(int argc, char** argv) {
     PrintFileError(target, Text(kTextShellExists));
     return kExitFailed;
   }
-  const bool asks =
-      options.pauseMode == 0 || (options.pauseMode == 1 && platform::IsRemovable(series->base));
-  if (asks && !TerminalWindow::HasTerminal()) {
+  if (pauses && !TerminalWindow::HasTerminal()) {
     PrintError(Text(kTextShellNoTerminal));
     return kExitFailed;
   }
@@ -260,5 +270,6 @@ int RunJoin(int argc, char** argv) {
     return JoinToStandardOutput(*series, onDisk, ending,
                                 JoinFolderAndName(FolderOfPath(series->base), restored), progress);
   }
-  return JoinIntoFile(options, *series, onDisk, target, ending, progress);
+  return JoinIntoFile(options, *series, onDisk, target, ending,
+                      {.standIns = standIns.Files(), .mayConsume = rebuild.MayConsume()}, progress);
 }

@@ -10,6 +10,7 @@
 #include "naming/naming.h"
 #include "naming/other_series.h"
 #include "planning/file_selection.h"
+#include "planning/lost_first_piece.h"
 #include "planning/series_discovery.h"
 #include "shell/progress_display.h"
 #include "shell/shell_output.h"
@@ -23,19 +24,19 @@ std::optional<NamedSeries> SeriesOfNamedPiece(const std::string& named, const st
     PrintFileError(selection.archiveVolume, Text(kTextArchiveVolume));
     return std::nullopt;
   }
-  if (selection.SelectedFiles.empty()) {
-    PrintFileError(named, Text(kTextFitsNoSeriesForm));
-    return std::nullopt;
+  if (!selection.SelectedFiles.empty() &&
+      !FitsNoSeriesForm(selection.SelectedForms.front(), selection.SelectedFiles.front(), ending)) {
+    const SeriesForm& form = selection.SelectedForms.front();
+    const std::string& first = selection.SelectedFiles.front();
+    return NamedSeries{form, BaseOfFirstPiece(form, first, ending), first};
   }
-  NamedSeries series;
-  series.form = selection.SelectedForms.front();
-  series.firstPiece = selection.SelectedFiles.front();
-  if (FitsNoSeriesForm(series.form, series.firstPiece, ending)) {
-    PrintFileError(named, Text(kTextFitsNoSeriesForm));
-    return std::nullopt;
+  // Another tool's series whose first piece is gone, named by a later piece or its list.
+  if (const auto other = OtherSeriesFromItsLists(piece)) {
+    return NamedSeries{other->form, other->base, other->FirstPiece()};
   }
-  series.base = BaseOfFirstPiece(series.form, series.firstPiece, ending);
-  return series;
+  // The text ends with the path it is about, as the window shows it.
+  PrintError(Text(kTextFitsNoSeriesForm) + named);
+  return std::nullopt;
 }
 
 bool SeriesHasList(const NamedSeries& series, const std::string& ending, const std::string& target,

@@ -11,23 +11,13 @@
 #include <map>
 
 #include "app/options_fixture.h"
+#include "support/file_bytes.h"
 #include "support/loop_mount.h"
 #include "texts/filled_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Every file of a folder, by name, with its bytes; the settings file aside.
-std::map<std::string, std::string> Listing(const std::string& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    if (entry.is_regular_file() && entry.path().extension() != ".reg") {
-      files[entry.path().filename().string()] = ReadWholeFile(entry.path().string());
-    }
-  }
-  return files;
-}
 
 class Repair : public OptionsTest {
  protected:
@@ -91,11 +81,11 @@ TEST_F(Repair, TooManyLostChangesNothingAndSaysHowManyMoreAreNeeded) {
   Damage(big);
   fs::remove(Piece(big, 4));
   ChooseFirstPieces({Piece(big, 1)});
-  const auto before = Listing(Dir());
+  const auto before = FilesByName(Dir());
   Use(w.RepairSmallFiles);
   EXPECT_EQ(Panel(1), Text(kTextOneMoreRecoveryFileNeeded));
   EXPECT_EQ(RunResult, 1);
-  EXPECT_EQ(Listing(Dir()), before);
+  EXPECT_EQ(FilesByName(Dir()), before);
 }
 
 TEST_F(Repair, StopDuringTheRebuildChangesNothing) {
@@ -103,11 +93,11 @@ TEST_F(Repair, StopDuringTheRebuildChangesNothing) {
   TMain& w = W();
   Damage(big);
   ChooseFirstPieces({Piece(big, 1)});
-  const auto before = Listing(Dir());
+  const auto before = FilesByName(Dir());
   // Stop once the rebuild has begun to write its temporary files.
   bool pressed = false;
   AtEveryPumpUntil([&] {
-    if (Listing(Dir()).size() == before.size()) return false;
+    if (FilesByName(Dir()).size() == before.size()) return false;
     pressed = true;
     w.StopBtn->click();
     return true;
@@ -116,7 +106,7 @@ TEST_F(Repair, StopDuringTheRebuildChangesNothing) {
   Use(w.RepairSmallFiles);
   EXPECT_TRUE(pressed);
   EXPECT_EQ(RunResult, 1);
-  EXPECT_EQ(Listing(Dir()), before);
+  EXPECT_EQ(FilesByName(Dir()), before);
   EXPECT_FALSE(StopRequested);
   EXPECT_FALSE(w.StopBtn->isEnabled());
 }
@@ -128,11 +118,11 @@ TEST_F(Repair, WithPausesForMediaTheRepairNeedsEveryPieceInOneFolder) {
   ChooseFirstPieces({Piece(big, 1)});
   // Piece 2 may be on another medium: the set cannot tell it from a lost one.
   w.ChangeAlways->trigger();
-  const auto before = Listing(Dir());
+  const auto before = FilesByName(Dir());
   Use(w.RepairSmallFiles);
   EXPECT_EQ(Panel(1), Text(kTextRepairNeedsOneFolder));
   EXPECT_EQ(RunResult, 1);
-  EXPECT_EQ(Listing(Dir()), before);
+  EXPECT_EQ(FilesByName(Dir()), before);
 }
 
 // A disc: the rebuilt pieces go beside the restored file, the join reads them there, and they
@@ -141,13 +131,13 @@ TEST_F(Repair, OnReadOnlyMediaTheJoinRebuildsBesideTheTargetAndJoinsFromThere) {
   const std::string written = SplitWithRecovery("burnt");
   TMain& w = W();
   Damage(written);
-  const auto burnt = Listing(Path("burnt"));
+  const auto burnt = FilesByName(Path("burnt"));
   ReadOnlyBind disc(Path("burnt"), Path("disc"));
   if (!disc.Mounted()) GTEST_SKIP() << disc.Reason();
   const std::string big = Path("disc/a.bin");
 
   ChooseFirstPieces({Piece(big, 1)});
-  const auto beside = Listing(Dir());
+  const auto beside = FilesByName(Dir());
   dialogs.messages.clear();
   dialogs.ExpectMessage(Answer::Yes, Text(kTextRebuildQuestion));
   Use(w.DoJoin);
@@ -155,10 +145,10 @@ TEST_F(Repair, OnReadOnlyMediaTheJoinRebuildsBesideTheTargetAndJoinsFromThere) {
   EXPECT_EQ(Panel(1), Text(kTextRestoredVerified));
   EXPECT_EQ(ReadWholeFile(Path("a.bin")), original_);
   // Beside the target only the restored file is new; the disc is as it was.
-  auto after = Listing(Dir());
+  auto after = FilesByName(Dir());
   after.erase("a.bin");
   EXPECT_EQ(after, beside);
-  EXPECT_EQ(Listing(Path("burnt")), burnt);
+  EXPECT_EQ(FilesByName(Path("burnt")), burnt);
 }
 
 // A join that takes its pieces in as it goes must not begin while a piece the recovery files
@@ -170,7 +160,7 @@ TEST_F(Repair, AJoinThatDeletesItsPiecesKeepsThemAllWhenTheRebuildIsDeclined) {
   w.RemoveSmall->trigger();
   ASSERT_TRUE(w.RemoveSmall->isChecked());
   ChooseFirstPieces({Piece(big, 1)});
-  const auto before = Listing(Dir());
+  const auto before = FilesByName(Dir());
   dialogs.ExpectMessage(Answer::No, Text(kTextRebuildQuestion));
   dialogs.AnswerAllMessages(Answer::Ok);
   Use(w.DoJoin);

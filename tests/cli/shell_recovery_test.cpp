@@ -7,19 +7,11 @@
 
 #include "cli/cli_fixture.h"
 #include "cli/shell_fixture.h"
+#include "support/file_bytes.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void FlipByte(const std::string& path, size_t at) {
-  std::string bytes = ReadWholeFile(path);
-  bytes[at] = static_cast<char>(bytes[at] ^ 0x01);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(file, nullptr);
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::fclose(file);
-}
 
 // The line of the output that contains text, or empty.
 std::string LineWith(const std::string& output, const std::string& text) {
@@ -95,7 +87,7 @@ TEST_F(ShellTest, VerifyNamesRebuildablePiecesAndJoinRebuildsThemFirst) {
   ASSERT_EQ(Run({"split", "-b", "1000", "-r", "2", "big.bin"}).exitCode, 0);
   fs::remove(Path("big.bin"));
   fs::remove(Path("big.bin.Slivved_2"));
-  FlipByte(Path("big.bin.Slivved_3"), 5);
+  FlipBit(Path("big.bin.Slivved_3"), 5);
 
   const ProgramRun verify = Run({"verify", "big.bin.Slivved_1"});
   EXPECT_EQ(verify.exitCode, 1);
@@ -133,7 +125,7 @@ TEST_F(ShellTest, RepairRebuildsWhatItCanAndChangesNothingWhenTooManyAreLost) {
 
   // Two lost, one recovery file: nothing changes, and the message says how many more.
   fs::remove(Path("big.bin.Slivved_1"));
-  FlipByte(Path("big.bin.Slivved_2"), 0);
+  FlipBit(Path("big.bin.Slivved_2"), 0);
   const std::set<std::string> before = Names();
   const std::string damaged = ReadWholeFile(Path("big.bin.Slivved_2"));
   run = Run({"repair", "big.bin.Slivved_.sha256"});

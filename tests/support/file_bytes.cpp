@@ -1,0 +1,27 @@
+#include "support/file_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/temp_dir.h"
+
+std::map<std::string, std::string> FilesByName(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    // The settings file and its lock are the program's own.
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && name.rfind("settings.reg", 0) != 0) {
+      files[name] = ReadWholeFile(entry.path().string());
+    }
+  }
+  return files;
+}
+
+void FlipBit(const std::string& path, size_t at) {
+  std::string bytes = ReadWholeFile(path);
+  ASSERT_LT(at, bytes.size()) << path;
+  bytes[at] = static_cast<char>(bytes[at] ^ 0x01);
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}

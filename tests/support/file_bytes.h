@@ -1,0 +1,10 @@
+#pragma once
+// Files compared and damaged by their bytes.
+#include <cstddef>
+#include <map>
+#include <string>
+
+// Every plain file of a folder, by name, with its bytes; the settings file and its lock aside.
+std::map<std::string, std::string> FilesByName(const std::string& folder);
+// Damages a file in place: one bit of its byte at `at` changed.
+void FlipBit(const std::string& path, size_t at);
