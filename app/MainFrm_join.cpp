@@ -126,7 +126,8 @@ void TMain::DoJoinClick() {
     }
 
     bool resume = false;
-    if (!ContinueRestore(base, form, resume)) {
+    bool unproven = false;
+    if (!ContinueRestore(base, form, resume, unproven)) {
       EndBusy(Text(kTextAbnormalTermination), SavedCursor);
       failed = true;
       RunResult = 1;
@@ -144,6 +145,7 @@ void TMain::DoJoinClick() {
                                           .range = Range,
                                           .form = form,
                                           .resume = resume,
+                                          .resumeUnproven = unproven,
                                           .standIns = standIns.Files(),
                                           .mayConsume = mayConsume});
     UnlockAfterTransfer();

@@ -333,4 +333,8 @@ inline constexpr int kTextNotRebuilt = 355;               // "The smaller files 
 inline constexpr int kTextRecoveryMediaQuestion = 356;    // "Each recovery file needs a medium ..."
 inline constexpr int kTextRunParRepair = 357;             // "Run: par2 repair %1"
 inline constexpr int kTextRepairNeedsOneFolder = 358;    // "With pauses for several media, ..."
+// Journals that do not fit what is on disk, or cannot be trusted, and lost journals.
+inline constexpr int kTextJournalMismatch = 494;      // "The interrupted restore cannot be ..."
+inline constexpr int kTextJournalRefused = 495;       // "The journal of the interrupted ..."
+inline constexpr int kTextJoinFileWithoutJournal = 496;  // "%1 is missing, and %2 is there ..."
 // clang-format on
