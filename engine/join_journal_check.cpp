@@ -16,9 +16,7 @@ constexpr int64_t kEndBytes = 4096;
 std::optional<std::string> HashAt(platform::File& file, int64_t offset, int64_t count,
                                   platform::Error* error) {
   std::vector<char> bytes(static_cast<size_t>(count));
-  if (!file.SeekFromStart(offset, error) || file.Read(bytes.data(), count, error) != count) {
-    return std::nullopt;
-  }
+  if (file.ReadAt(offset, bytes.data(), count, error) != count) return std::nullopt;
   Digest digest(DigestKind::kSha256);
   digest.Update(bytes.data(), bytes.size());
   std::string hex = digest.Finish();
