@@ -597,11 +597,11 @@ constexpr TextPair kLiteralTexts[] = {
     // Journals that do not fit what is on disk, or cannot be trusted, and lost journals.
     {494,
      "The interrupted restore cannot be continued: a smaller file, or the file it restores into, "
-     "is not what its journal records (named below), or the journal is from an older version "
+     "is not what its journal records, or the journal is from an older version "
      "that does not record enough to tell. Nothing was changed. Put back the smaller files it "
      "was begun with, or move its file and journal aside to start afresh.",
      "Den avbrutna återställningen kan inte fortsättas: en mindre fil, eller filen den "
-     "återskapar i, är inte det som dess journal anger (se nedan), eller så är journalen från en "
+     "återskapar i, är inte det som dess journal anger, eller så är journalen från en "
      "äldre version som inte anger tillräckligt för att avgöra det. Inget ändrades. Lägg "
      "tillbaka de mindre filer den började med, eller flytta undan dess fil och journal för att "
      "börja om."},
