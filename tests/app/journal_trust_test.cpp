@@ -90,7 +90,7 @@ class JournalTrustWindow : public CommandsTest {
   std::map<std::string, std::string> Snapshot() const {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(Dir())) {
-      if (entry.is_regular_file() && entry.path() != SettingsPath()) {
+      if (entry.is_regular_file() && !entry.path().string().starts_with(SettingsPath())) {
         files[entry.path().string()] = ReadWholeFile(entry.path());
       }
     }

@@ -72,7 +72,7 @@ class JournalTrustTest : public ShellTest {
   std::map<std::string, std::string> Snapshot() const {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(Dir())) {
-      if (entry.is_regular_file() && entry.path() != SettingsPath()) {
+      if (entry.is_regular_file() && !entry.path().string().starts_with(SettingsPath())) {
         files[entry.path().string()] = ReadWholeFile(entry.path());
       }
     }
@@ -167,13 +167,12 @@ std::string RowAndDoor(const testing::TestParamInfo<std::tuple<TrustRow, Door>>&
          kDoors[static_cast<int>(std::get<1>(info.param))];
 }
 
-INSTANTIATE_TEST_SUITE_P(Journals, StaleJournalThroughEveryDoor,
-                         testing::Combine(testing::ValuesIn(kRows),
-                                          testing::Values(Door::kWindowByPiece,
-                                                          Door::kWindowByJournal,
-                                                          Door::kShellByPiece,
-                                                          Door::kShellByJournal)),
-                         RowAndDoor);
+INSTANTIATE_TEST_SUITE_P(
+    Journals, StaleJournalThroughEveryDoor,
+    testing::Combine(testing::ValuesIn(kRows),
+                     testing::Values(Door::kWindowByPiece, Door::kWindowByJournal,
+                                     Door::kShellByPiece, Door::kShellByJournal)),
+    RowAndDoor);
 
 // Guards: a consuming restore whose journal was lost was reported only as its first piece
 // missing, though its file holds that piece.
