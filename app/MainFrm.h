@@ -387,22 +387,32 @@ class TMain : public QMainWindow, public TransferWindow {
   bool RestoreUpToGap(const std::string& base, const SeriesForm& form, bool& upToGap);
   // Interrupted restores (MainFrm_resume.cpp). The one of the series whose target lies in
   // SplitPath, when its journal records pieces.
+  // Where the window restores a series: the restore folder and the series' target name.
+  std::string RestoreTargetOf(const std::string& base, const SeriesForm& form) const;
+  // Where a series' first piece is missing and a restore's file is there without its journal,
+  // or with one that cannot be trusted, says that the file may hold it; false (nothing said)
+  // otherwise.
+  bool ReportJoinFileWithoutJournal(const std::string& firstPiece);
   std::optional<InterruptedJoin> InterruptedRestoreOf(const std::string& base,
                                                       const SeriesForm& form) const;
   // Lists the series as the journal of its interrupted restore records it; false when none.
   bool ListInterruptedRestore(const std::string& base, const SeriesForm& form);
   // Asks whether to continue the series' interrupted restore (unattended: yes). False when the
-  // join must not run: declined, and it consumed its pieces (said so).
-  bool ContinueRestore(const std::string& base, const SeriesForm& form, bool& resume);
-  // A journal picked by name selects its series, restored where it was begun; false when it is
-  // no journal of an interrupted restore.
-  bool SelectJournal(const std::string& path, SeriesSelection& selection);
+  // join must not run: declined, and it consumed its pieces, or its journal does not fit what
+  // is on disk (said so). unproven: continued on a journal too old to prove its file.
+  bool ContinueRestore(const std::string& base, const SeriesForm& form, bool& resume,
+                       bool& unproven);
+  // A journal picked by name selects its series, restored where it was begun: kNone when it is
+  // no journal of an interrupted restore, kRefused (said so) when it cannot be trusted.
+  enum class JournalChoice { kNone, kSelected, kRefused };
+  JournalChoice SelectJournal(const std::string& path, SeriesSelection& selection);
   // After a split: a piece numbered above the new ones is named in a notice; true when one
   // lies there.
   bool ReportStalePiece();
   // Adds the files that one "/bigfile=" or "/smallfiles=" action names to the selection; the
   // first entry of the selection is set up for splitting or its series found.
-  enum class NamedFiles { kSelected, kNothing, kArchive };
+  // kArchive and kRefusedJournal: refused, and said so.
+  enum class NamedFiles { kSelected, kNothing, kArchive, kRefusedJournal };
   NamedFiles SelectNamedFiles(const CommandAction& action, bool& bigFileFirst);
   // False, reported, when the selection holds anything but first pieces of series.
   bool SeriesSelectedForCommandLine();

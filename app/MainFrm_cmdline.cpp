@@ -37,9 +37,10 @@ TMain::NamedFiles TMain::SelectNamedFiles(const CommandAction& action, bool& big
                                   : action.value;
   SeriesSelection series;
   // The journal of an interrupted restore names its series, restored where it was begun.
-  if (!(IsJournalName(action.value) && SelectJournal(action.value, series))) {
-    series = MatchingSeries(pattern, AddedFileType);
-  }
+  const JournalChoice journal =
+      IsJournalName(action.value) ? SelectJournal(action.value, series) : JournalChoice::kNone;
+  if (journal == JournalChoice::kRefused) return NamedFiles::kRefusedJournal;
+  if (journal == JournalChoice::kNone) series = MatchingSeries(pattern, AddedFileType);
   // A checksum list named outright stands for its series even when the first piece is gone.
   if (series.SelectedFiles.empty() && pattern != action.value &&
       platform::StampOf(action.value).has_value()) {
@@ -136,9 +137,15 @@ void TMain::ProcessCommandLine(const std::vector<std::string>& parameters) {
               RunResult = 1;
               return;
             }
+            if (action.kind == CommandKind::kSmallFiles &&
+                ReportJoinFileWithoutJournal(action.value)) {
+              RunResult = 1;
+              return;
+            }
             reportMissing(action.value);
             return;
           case NamedFiles::kArchive:
+          case NamedFiles::kRefusedJournal:
             // Said already; nothing is joined, and a calling program learns of it.
             RunResult = 1;
             return;

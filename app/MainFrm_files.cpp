@@ -160,7 +160,8 @@ void TMain::JoinFilesClick() {
   std::vector<std::string> pieces;
   SeriesSelection journals;
   for (const std::string& name : *names) {
-    if (IsJournalName(name) && SelectJournal(name, journals)) continue;
+    // A journal that cannot be trusted selects nothing (said so).
+    if (IsJournalName(name) && SelectJournal(name, journals) != JournalChoice::kNone) continue;
     pieces.push_back(IsManifestName(name, AddedFileType) ? FirstPieceOfManifest(name, AddedFileType)
                                                          : name);
   }
@@ -199,7 +200,8 @@ bool TMain::SelectDroppedFiles(const std::vector<std::string>& paths) {
   bool bigFileFirst = false;
   bool refused = false;
   for (const CommandAction& action : ReadOptions(named)) {
-    refused = SelectNamedFiles(action, bigFileFirst) == NamedFiles::kArchive || refused;
+    const NamedFiles named = SelectNamedFiles(action, bigFileFirst);
+    refused = named == NamedFiles::kArchive || named == NamedFiles::kRefusedJournal || refused;
   }
   if (SelectedFiles.empty() && !refused) {
     // Hidden files only: what the open dialog does with them.
@@ -260,7 +262,7 @@ void TMain::DiscoverSeries() {
   // A restore that consumed its first piece holds it in its file.
   const bool interrupted = firstMissing && InterruptedRestoreOf(base, form).has_value();
   if (firstMissing && !listed && !interrupted) {
-    ReportMissingFile(firstPiece);
+    if (!ReportJoinFileWithoutJournal(firstPiece)) ReportMissingFile(firstPiece);
     return;
   }
 
@@ -283,7 +285,7 @@ void TMain::DiscoverSeries() {
                                                         : kTextReadyToRestore;
   // Recovery files that name it rebuild it before the join: it is not lost yet.
   if (firstMissing && !interrupted && !FindRecoverySet({firstPiece}).hasSet) {
-    ReportMissingFile(firstPiece);
+    if (!ReportJoinFileWithoutJournal(firstPiece)) ReportMissingFile(firstPiece);
   } else {
     EndBusy(Text(ready), SavedCursor);
   }

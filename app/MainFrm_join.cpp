@@ -132,7 +132,8 @@ void TMain::DoJoinClick() {
     }
 
     bool resume = false;
-    if (!ContinueRestore(base, form, resume)) {
+    bool unproven = false;
+    if (!ContinueRestore(base, form, resume, unproven)) {
       EndBusy(Text(kTextAbnormalTermination), SavedCursor);
       failed = true;
       RunResult = 1;
@@ -150,6 +151,7 @@ void TMain::DoJoinClick() {
                                           .range = Range,
                                           .form = form,
                                           .resume = resume,
+                                          .resumeUnproven = unproven,
                                           .standIns = standIns.Files(),
                                           .mayConsume = rebuild.MayConsume()});
     UnlockAfterTransfer();

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "engine/convert.h"
+#include "engine/join_journal_check.h"
 #include "engine/medium.h"
 #include "engine/transfer_window.h"
 #include "platform/files.h"
@@ -42,6 +43,13 @@ Convert::Step Convert::TakeJournalledSeries(const Request& request, bool pauses)
   if (place.empty()) return std::nullopt;
   const std::string joinFile = JoinFileOf(place);
   const std::string journal = JournalOf(joinFile);
+  // A journal that cannot be trusted is neither continued nor replaced: it may be all that
+  // tells what the file beside it holds.
+  const JournalLookup lookup = LookUpJournal(journal);
+  if (lookup.standing == JournalStanding::kRefused) {
+    NoteFailure(journal, {});
+    return Exit{false, kJournalRefused};
+  }
   // Ended by its rename into place, with only its journal left: the file stands there.
   if (request.resume) {
     const std::optional<JoinJournal> ended = ReadJoinJournal(journal);
@@ -55,10 +63,15 @@ Convert::Step Convert::TakeJournalledSeries(const Request& request, bool pauses)
       return Exit{false, kDone};
     }
   }
-  const auto found = InterruptedJoinOfJournal(journal);
+  const std::optional<InterruptedJoin>& found = lookup.join;
   if (!found) return std::nullopt;
   if (request.resume &&
       JournalOfSeries(found->journal, PieceBasePath, request.ending, request.form)) {
+    // Nothing changes unless what is on disk is what the journal records.
+    if (const auto misfit = JournalMisfit(*found, request.resumeUnproven)) {
+      NoteFailure(*misfit, {});
+      return Exit{false, kJournalMismatch};
+    }
     PieceCount = found->journal.PieceCount();
     PieceSizes = found->journal.sizes;
     return std::nullopt;
@@ -122,7 +135,13 @@ Convert::Step Convert::OpenJoinOutput(Request& request, bool restarting, bool pa
   joinTarget_ = place;
   joinFile_ = JoinFileOf(place);
   journalPath_ = JournalOf(joinFile_);
-  std::optional<InterruptedJoin> interrupted = InterruptedJoinOfJournal(journalPath_);
+  JournalLookup lookup = LookUpJournal(journalPath_);
+  // Refused before the checks already; looked at again now that the join is to begin.
+  if (lookup.standing == JournalStanding::kRefused) {
+    NoteFailure(journalPath_, {});
+    return Exit{false, kJournalRefused};
+  }
+  std::optional<InterruptedJoin>& interrupted = lookup.join;
   const bool ofThisSeries = interrupted && JournalOfSeries(interrupted->journal, PieceBasePath,
                                                            request.ending, request.form);
   if (ofThisSeries && (request.resume || (restarting && wasConsuming))) {
@@ -269,10 +288,15 @@ Convert::Step Convert::ConsumeFirstPiece(Request& request, const BlockLimits& li
   if (Step step = CheckPiece(1)) return step;
   if (Step step = CheckPieceHash(1)) return step;
   if (!stamp) return Exit{false, EndWith(1)};
-  // Recorded before the rename: a join killed in between does the rename when continued.
-  journal_->done.push_back({PieceSizes[1], *stamp});
-  journal_->file = stamp->id;
   platform::Error error;
+  std::optional<JournalPiece> taken = PieceTakenIn(CurrentPiecePath, PieceSizes[1], *stamp, &error);
+  if (!taken) {
+    NoteFailure(CurrentPiecePath, error);
+    return RetryAfterFailedRead(request);
+  }
+  // Recorded before the rename: a join killed in between does the rename when continued.
+  journal_->done.push_back(std::move(*taken));
+  journal_->file = stamp->id;
   if (!WriteJournal(&error)) {
     journal_->done.pop_back();
     NoteFailure(journalPath_, error);
@@ -294,12 +318,28 @@ Convert::Step Convert::PieceJoined(const std::optional<platform::FileStamp>& sta
   if (!journal_ || !stamp) return std::nullopt;
   // The journal never runs ahead of the medium.
   if (Step step = FlushOutput(request)) return step;
-  journal_->done.push_back({bigHandle_.Position(), *stamp});
   platform::Error error;
+  std::optional<JournalPiece> taken =
+      PieceTakenIn(CurrentPiecePath, bigHandle_.Position(), *stamp, &error);
+  if (!taken) {
+    // A copying join goes on, its journal left as it was (every piece it records is in
+    // order); a consuming one never deletes what is not recorded.
+    if (!consuming_) {
+      journal_.reset();
+      return std::nullopt;
+    }
+    NoteFailure(CurrentPiecePath, error);
+    return RetryAfterFailedRead(request);
+  }
+  journal_->done.push_back(std::move(*taken));
   if (!WriteJournal(&error)) {
     journal_->done.pop_back();
-    // A copying join goes on; its journal, behind now, still tells only the truth.
-    if (!consuming_) return std::nullopt;
+    // A copying join goes on; its journal, behind now, still tells only the truth, and is
+    // not written again: a later piece recorded after a gap would make it false.
+    if (!consuming_) {
+      journal_.reset();
+      return std::nullopt;
+    }
     NoteFailure(journalPath_, error);
     return RetryAfterFailedWrite(request);
   }

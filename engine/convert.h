@@ -55,6 +55,11 @@ inline constexpr int32_t kManifestUnusable = -260;
 inline constexpr int32_t kCannotStartAfresh = -356;
 inline constexpr int32_t kCannotContinue = -357;
 inline constexpr int32_t kNoRoomForJoin = -358;
+// An interrupted join was not continued, and nothing was changed: a piece or its file is not
+// what its journal records, or the journal is too old to record it (text 494); or the journal
+// cannot be trusted at all (text 495). The failure names the file.
+inline constexpr int32_t kJournalMismatch = -487;
+inline constexpr int32_t kJournalRefused = -488;
 
 // Moves bytes between one big file and its numbered series of pieces.
 class Convert {
@@ -131,6 +136,9 @@ class Convert {
     // Continues the interrupted join of this series that the journal beside the target
     // records (joins only); without such a journal the join starts afresh.
     bool resume = false;
+    // A journal written before it recorded each piece's ends proves less: it is continued
+    // only when a person was asked and said yes.
+    bool resumeUnproven = false;
     // Pieces read from elsewhere (joins only): piece number -> the file rebuilt in the stead of
     // a damaged or missing piece on media that cannot be written.
     std::map<int64_t, std::string> standIns{};

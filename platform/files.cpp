@@ -145,6 +145,25 @@ int64_t File::Read(void* buffer, int64_t count, Error* error) {
   return moved;
 }
 
+int64_t File::ReadAt(int64_t offset, void* buffer, int64_t count, Error* error) const {
+  if (fd_ < 0) return FailCount(error, EBADF);
+  if (count < 0 || offset < 0) return FailCount(error, EINVAL);
+  char* at = static_cast<char*>(buffer);
+  int64_t moved = 0;
+  while (moved < count) {
+    const ssize_t got =
+        pread(fd_, at + moved, static_cast<size_t>(std::min(count - moved, kMaxChunk)),
+              static_cast<off_t>(offset + moved));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return FailCount(error, errno);
+    }
+    if (got == 0) break;
+    moved += got;
+  }
+  return moved;
+}
+
 int64_t File::Write(const void* buffer, int64_t count, Error* error) {
   if (seam::hooks::TakeWriteFault()) return FailCount(error, EIO);
   if (fd_ < 0) return FailCount(error, EBADF);

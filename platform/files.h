@@ -63,6 +63,9 @@ class File {
   // counts as "no space left".
   int64_t Read(void* buffer, int64_t count, Error* error = nullptr);
   int64_t Write(const void* buffer, int64_t count, Error* error = nullptr);
+  // Reads at an offset without moving the position. Not one of the reads the seam counts to
+  // fail the n-th: it reads back a few bytes for a record, beside a run's own reads.
+  int64_t ReadAt(int64_t offset, void* buffer, int64_t count, Error* error = nullptr) const;
 
   bool SeekFromStart(int64_t position, Error* error = nullptr);
   bool SeekRelative(int64_t delta, Error* error = nullptr);

@@ -186,8 +186,16 @@ int RunJoin(int argc, char** argv) {
 
   // An interrupted restore that took in piece 1 is named by its journal or a later piece.
   std::optional<InterruptedJoin> journaled;
-  if (IsJournalName(options.piece))
-    journaled = InterruptedJoinOfJournal(AbsolutePath(options.piece));
+  if (IsJournalName(options.piece)) {
+    JournalLookup lookup = LookUpJournal(AbsolutePath(options.piece));
+    // A journal names the series to restore only when the series lies beside it.
+    if (lookup.standing == JournalStanding::kRefused ||
+        (lookup.join && !lookup.join->seriesBeside)) {
+      PrintFileError(options.piece, Text(kTextJournalRefused));
+      return kExitFailed;
+    }
+    journaled = std::move(lookup.join);
+  }
   std::optional<NamedSeries> series;
   if (journaled) {
     const JoinJournal& journal = journaled->journal;
@@ -216,6 +224,14 @@ int RunJoin(int argc, char** argv) {
     if (platform::IsDirectory(target)) target = JoinFolderAndName(target, restored);
   }
 
+  // A journal beside the target that cannot be trusted stops the restore before anything
+  // changes: it may be all that tells what the file beside it holds.
+  if (const std::string journal = JournalOfTarget(target);
+      !toOutput && LookUpJournal(journal).standing == JournalStanding::kRefused) {
+    PrintFileError(journal, Text(kTextJournalRefused));
+    return kExitFailed;
+  }
+
   const bool pauses = PausesBeforePieces(options.pauseMode, platform::IsRemovable(series->base));
   // Bad pieces that the recovery files beside them can rebuild are rebuilt first; standard
   // output has no folder of its own to take pieces rebuilt off a disc.
@@ -240,7 +256,12 @@ int RunJoin(int argc, char** argv) {
     }
   }
   if (onDisk.firstPieceMissing) {
-    PrintFileError(onDisk.firstPiecePath, std::strerror(ENOENT));
+    // A consuming restore whose journal is lost holds its first pieces in its file.
+    if (const auto kept = toOutput ? std::nullopt : JoinFileWithoutJournal(target)) {
+      PrintError(FilledText(kTextJoinFileWithoutJournal, onDisk.firstPiecePath, *kept));
+    } else {
+      PrintFileError(onDisk.firstPiecePath, std::strerror(ENOENT));
+    }
     return kExitFailed;
   }
   // A file restored up to a gap is not the big file; only a checksum list can say what is

@@ -628,6 +628,27 @@ constexpr TextPair kLiteralTexts[] = {
      "--output-dir kan inte användas med ett NAMN som har en mapp: '%1'"},
     {507, "would overwrite the file being split; nothing was written",
      "skulle skriva över filen som delas upp; inget skrevs"},
+    // Journals that do not fit what is on disk, or cannot be trusted, and lost journals.
+    {494,
+     "The interrupted restore cannot be continued: a smaller file, or the file it restores into, "
+     "is not what its journal records, or the journal is from an older version "
+     "that does not record enough to tell. Nothing was changed. Put back the smaller files it "
+     "was begun with, or move its file and journal aside to start afresh.",
+     "Den avbrutna återställningen kan inte fortsättas: en mindre fil, eller filen den "
+     "återskapar i, är inte det som dess journal anger, eller så är journalen från en "
+     "äldre version som inte anger tillräckligt för att avgöra det. Inget ändrades. Lägg "
+     "tillbaka de mindre filer den började med, eller flytta undan dess fil och journal för att "
+     "börja om."},
+    {495,
+     "The journal of the interrupted restore cannot be used: it is damaged, or names a file "
+     "outside its own folder or another than its own name says. Nothing was changed.",
+     "Journalen för den avbrutna återställningen kan inte användas: den är skadad, eller anger en "
+     "fil utanför sin egen mapp eller en annan än dess eget namn säger. Inget ändrades."},
+    {496,
+     "%1 is missing, and %2 is there without its journal: it may hold smaller files that an "
+     "interrupted restore took in. Nothing was changed.",
+     "%1 saknas, och %2 finns där utan sin journal: den kan innehålla mindre filer som en avbruten "
+     "återställning tog in. Inget ändrades."},
 };
 
 constexpr ShortenedText kShortenedTexts[] = {

@@ -341,4 +341,8 @@ inline constexpr int kTextRecoverySetDamaged = 500;   // "The recovery files her
 // The split subcommand: where NAME puts the pieces, and a piece that is FILE itself.
 inline constexpr int kTextShellNameHasFolder = 506;       // "--output-dir cannot be used with ..."
 inline constexpr int kTextShellWouldOverwriteFile = 507;  // "would overwrite the file being ..."
+// Journals that do not fit what is on disk, or cannot be trusted, and lost journals.
+inline constexpr int kTextJournalMismatch = 494;      // "The interrupted restore cannot be ..."
+inline constexpr int kTextJournalRefused = 495;       // "The journal of the interrupted ..."
+inline constexpr int kTextJoinFileWithoutJournal = 496;  // "%1 is missing, and %2 is there ..."
 // clang-format on

@@ -343,8 +343,9 @@ TEST_F(Join, DecliningAConsumingRestoreLeavesItAsItIs) {
   Use(w.DoJoin);
   const std::string kept = ReadWholeFile(restored + "/movie.avi.Slivver-join");
 
-  // Picked by its journal this time.
-  ChooseFirstPieces({restored + "/movie.avi.Slivver-join.state"});
+  // Picked by a later piece this time: the journal lies in another folder than its series, so
+  // it does not name the series by itself.
+  ChooseFirstPieces({Path("parts/movie.avi.Slivved_5")});
   dialogs.ExpectMessage(Answer::No, "Continue it?");
   dialogs.ExpectMessage(Answer::Ok, "cannot start afresh");
   Use(w.DoJoin);
