@@ -594,6 +594,17 @@ constexpr TextPair kLiteralTexts[] = {
      "in one folder. Nothing was changed.",
      "Med paus för flera medier kan de mindre filerna återskapas bara när alla ligger i en "
      "mapp. Inget ändrades."},
+    // A hashed transfer whose output shares only part of its data blocks with its input.
+    {504,
+     "%1 of the %2 bytes of the smaller files share their data with the big file; the rest "
+     "takes extra space.",
+     "%1 av de mindre filernas %2 byte delar sina data med den stora filen; resten tar extra "
+     "utrymme."},
+    {505,
+     "%1 of the %2 bytes restored share their data with the smaller files; the rest takes "
+     "extra space.",
+     "%1 av de %2 återskapade byten delar sina data med de mindre filerna; resten tar extra "
+     "utrymme."},
 };
 
 constexpr ShortenedText kShortenedTexts[] = {

@@ -333,4 +333,6 @@ inline constexpr int kTextNotRebuilt = 355;               // "The smaller files 
 inline constexpr int kTextRecoveryMediaQuestion = 356;    // "Each recovery file needs a medium ..."
 inline constexpr int kTextRunParRepair = 357;             // "Run: par2 repair %1"
 inline constexpr int kTextRepairNeedsOneFolder = 358;    // "With pauses for several media, ..."
+inline constexpr int kTextPiecesSharePart = 504;         // "%1 of the %2 bytes of the smaller ..."
+inline constexpr int kTextRestoredSharesPart = 505;      // "%1 of the %2 bytes restored share ..."
 // clang-format on
