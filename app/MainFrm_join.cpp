@@ -162,9 +162,8 @@ void TMain::DoJoinClick() {
 
     const int restored = convert_.JoinVerified ? kTextRestoredVerified : kTextFilesRestored;
     ReportOutcome(result, restored, kTextCouldNotReadPiece);
-    if (result == kDone && convert_.SharedBlocks) {
-      SetStatus(1, Text(restored) + " " + Text(kTextRestoredSharesData));
-    }
+    const std::string shared = SharingNote(convert_.Sharing, false);
+    if (result == kDone && !shared.empty()) SetStatus(1, Text(restored) + " " + shared);
     // Where the restore so far waits, to be continued.
     if (result != kDone && !convert_.RestoreKept.empty()) {
       SetStatus(1, Text(kTextAbnormalTermination) + " " +

@@ -13,7 +13,6 @@
 #include "planning/output_names.h"
 #include "planning/series_discovery.h"
 #include "platform/media.h"
-#include "recovery/recovery_layout.h"
 #include "texts/filled_text.h"
 #include "texts/help.h"
 
@@ -164,10 +163,11 @@ void TMain::DoSplitClick() {
       if (result == kDone && (!convert_.RecoveryNote.empty() || convert_.RecoveryNotWritten)) {
         recoveryMissing = true;
       }
-      if (result == kDone && (convert_.SharedBlocks || !convert_.RecoveryNote.empty() ||
+      const std::string shared = SharingNote(convert_.Sharing, true);
+      if (result == kDone && (!shared.empty() || !convert_.RecoveryNote.empty() ||
                               !convert_.ManifestCopyKept.empty())) {
         std::string status = Text(kTextFilesSplit);
-        if (convert_.SharedBlocks) status += " " + Text(kTextPiecesShareData);
+        if (!shared.empty()) status += " " + shared;
         if (!convert_.RecoveryNote.empty()) status += " " + convert_.RecoveryNote;
         if (!convert_.ManifestCopyKept.empty()) {
           status += " " + Text(kTextChecksumCopyKept) + convert_.ManifestCopyKept;
@@ -188,10 +188,8 @@ void TMain::DoSplitClick() {
     SplitBases.push_back(convert_.PieceBasePath);
     SplitCounts.push_back(convert_.PieceCount);
     SplitPieceSizes.push_back(PieceSizesOfSplit());
-    const bool recovered =
-        result == kDone && !convert_.RecoveryNotWritten && !convert_.RecoveryFilesWritten.empty();
-    SplitRecoveryIndexes.push_back(
-        recovered ? FileNamePart(RecoveryIndexPath(convert_.PieceBasePath, AddedFileType)) : "");
+    SplitRecoveryIndexes.push_back(result == kDone ? convert_.WrittenRecoveryIndex(AddedFileType)
+                                                   : "");
     SplitLeftNoSeries.push_back(result == kSinglePiece);
   }
 

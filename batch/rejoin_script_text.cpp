@@ -7,7 +7,6 @@
 #include "common/globals.h"
 #include "common/numbers.h"
 #include "naming/naming.h"
-#include "texts/filled_text.h"
 #include "texts/help.h"
 
 namespace {
@@ -91,8 +90,29 @@ void AddFunctions(Lines& lines, bool removePieces, bool advises) {
   lines.Add({"remove=" + std::string(removePieces ? "1" : "0"), "failed=0", "", "say() {",
              "  printf '%s\\n' \"$1\"", "}", ""});
   if (advises) {
-    lines.Add({"advice=", "advise() {", "  if [ -n \"$advice\" ]; then", "    say \"$advice\"",
-               "  fi", "}", ""});
+    lines.Add({"advice=",
+               "advise() {",
+               "  if [ -n \"$advice\" ]; then",
+               "    say \"$advice\"",
+               "  fi",
+               "}",
+               "",
+               "# $1 single-quoted for sh into q, a ' written as '\\''.",
+               "quote() {",
+               "  q=",
+               "  r=$1",
+               "  while :; do",
+               "    case $r in",
+               "      *\\'*)",
+               "        q=$q${r%%\\'*}\\'\\\\\\'\\'",
+               "        r=${r#*\\'}",
+               "        ;;",
+               "      *) break ;;",
+               "    esac",
+               "  done",
+               "  q=\\'$q$r\\'",
+               "}",
+               ""});
   }
   lines.Add({"hasher=",
              "if command -v sha256sum >/dev/null 2>&1; then",
@@ -235,12 +255,29 @@ void AddFunctions(Lines& lines, bool removePieces, bool advises) {
 }
 
 // Into the script's own folder: $0 may be a bare name, a relative or a full path, and a
-// folder name may begin with '-' or end with a line break.
-void AddChangeToOwnFolder(Lines& lines) {
+// folder name may begin with '-' or end with a line break. With advice, the folder's full path
+// too: the par2 line it prints must work wherever it is pasted.
+void AddChangeToOwnFolder(Lines& lines, bool advises) {
   lines.Add({"if here=$(dirname -- \"$0\" && printf x); then", "  here=${here%?x}", "else",
              "  here=.", "fi", "case $here in", "  /*) ;;", "  *) here=./$here ;;", "esac",
              "if ! cd -- \"$here\"; then", "  " + SaidWith(kTextScriptNoFolder, "here"), "  exit 1",
-             "fi", "", Said(kTextScriptRestores), Said(kTextRestoring), ""});
+             "fi"});
+  if (advises) {
+    lines.Add({"if folder=$(pwd && printf x); then", "  folder=${folder%?x}", "else",
+               "  folder=$here", "fi"});
+  }
+  lines.Add({"", Said(kTextScriptRestores), Said(kTextRestoring), ""});
+}
+
+// The line that sets the advice of a series with recovery files: the par2 command with the
+// index named by its full path, quoted when the script runs.
+std::string AdviceLine(const std::string& index) {
+  const std::string text = Text(kTextRunParRepair);
+  const size_t mark = text.find("%1");
+  const std::string before = text.substr(0, mark);
+  const std::string after = mark == std::string::npos ? std::string() : text.substr(mark + 2);
+  return "quote \"$folder\"/" + ShellQuoted(index) + "\nadvice=" + ShellQuoted(before) + "\"$q\"" +
+         ShellQuoted(after);
 }
 
 int64_t TotalSize(const PlannedSeries& pieces) {
@@ -257,10 +294,7 @@ void AddSeries(Lines& lines, int number, const SelfUnitSeries& series, const Pla
   std::copy_n(planned.begin(), std::min(planned.size(), pieces.size()), pieces.begin());
   const std::string base = FileNamePart(series.pieceBasePath);
   if (advises) {
-    lines.Add("advice=" + (series.recoveryIndex.empty()
-                               ? std::string()
-                               : ShellQuoted(FilledText(kTextRunParRepair,
-                                                        ShellQuoted(series.recoveryIndex)))));
+    lines.Add(series.recoveryIndex.empty() ? "advice=" : AdviceLine(series.recoveryIndex));
   }
   lines.Add("restore " + NumberText(number) + " " + ShellQuoted(FileNamePart(series.bigFilePath)) +
             " " + ShellQuoted(NumberText(TotalSize(pieces))) + " \\");
@@ -318,7 +352,7 @@ SelfUnitText BuildRejoinScriptText(const SelfUnitRequest& request,
   AddHeader(lines, request, scriptName);
   const bool advises = AnyRecovery(request);
   AddFunctions(lines, request.removeSmallFiles, advises);
-  AddChangeToOwnFolder(lines);
+  AddChangeToOwnFolder(lines, advises);
   for (size_t i = 0; i < request.series.size(); ++i) {
     AddSeries(lines, static_cast<int>(i) + 1, request.series[i],
               i < planned.size() ? planned[i] : PlannedSeries(), request.ending, advises);

@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
   std::printf(
       "result=%d pieces=%d verified=%d shared=%d recovery_files=%zu ram_limit_mib=%lld "
       "seconds=%.3f peak_rss_kib=%ld\n",
-      result, convert.PieceCount, convert.JoinVerified ? 1 : 0, convert.SharedBlocks ? 1 : 0,
+      result, convert.PieceCount, convert.JoinVerified ? 1 : 0, convert.Sharing.shared > 0 ? 1 : 0,
       convert.RecoveryFilesWritten.size(), static_cast<long long>(limit >> 20), elapsed.count(),
       usage.ru_maxrss);
   return result == kDone || result == kSinglePiece ? 0 : 1;

@@ -57,6 +57,7 @@ Convert::Step Convert::MovePiece(int32_t j, Request& request, int64_t& done) {
     if (Step step = CutAtLastCharacterWritten(request, done)) return step;
     writtenThisRun_ -= got - done;
   }
+  Sharing.written += done;
   if (hashAtEnd) return HashWrittenBytes(0, done, request);
   return std::nullopt;
 }

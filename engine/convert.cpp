@@ -70,7 +70,7 @@ int32_t Convert::Transfer(Request request, bool splitting) {
   erasedThisCall_ = false;
   BigFileKept = false;
   JoinVerified = false;
-  SharedBlocks = false;
+  Sharing = {};
   checkFinding_ = {};
   hashing_ = false;
   list_.reset();

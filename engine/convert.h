@@ -4,9 +4,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "engine/block_sharing.h"
 #include "engine/join_check.h"
 #include "engine/join_journal.h"
 #include "engine/metered_window.h"
@@ -101,9 +103,9 @@ class Convert {
   // The copy of the checksum list beside the big file that a split left unwritten, since a
   // list of another series has its name there; empty when none was.
   std::string ManifestCopyKept;
-  // Set by a hashed split or join whose output shares data blocks with its input (btrfs,
+  // What of a hashed split's or join's output shares data blocks with its input (btrfs,
   // XFS): those bytes took no extra space.
-  bool SharedBlocks = false;
+  BlockSharing Sharing;
   // Set by a join that failed or was stopped but kept what it had joined, with its journal,
   // so that it can be continued: the file that holds it. Empty otherwise.
   std::string RestoreKept;
@@ -113,6 +115,9 @@ class Convert {
   std::string RecoveryNote;
   // The recovery files the last split wrote.
   std::vector<std::string> RecoveryFilesWritten;
+  // The bare name of the recovery set's index the last split wrote, for the self-uniting
+  // file's advice; empty when it wrote no recovery files.
+  std::string WrittenRecoveryIndex(std::string_view ending) const;
 
   // What one Split or Join call asks for.
   struct Request {

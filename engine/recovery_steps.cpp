@@ -61,6 +61,11 @@ void Convert::StartRecovery(const Request& request) {
   if (start == RecoveryStart::kFailed) RecoveryNotWritten = true;
 }
 
+std::string Convert::WrittenRecoveryIndex(std::string_view ending) const {
+  if (RecoveryNotWritten || RecoveryFilesWritten.empty()) return {};
+  return FileNamePart(RecoveryIndexPath(PieceBasePath, ending));
+}
+
 void Convert::RemoveStaleRecovery(const Request& request) {
   // Recovery files of that name beside the new pieces would rebuild the old ones.
   for (const std::string& path : RecoveryFilesOf(PieceBasePath, request.ending)) {

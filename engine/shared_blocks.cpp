@@ -12,7 +12,7 @@ void Convert::BeginSharing(bool pauses) {
   // Pieces that wait for the next medium are on a medium of their own.
   sharing_ = !pauses;
   shareAlignment_ = 0;
-  SharedBlocks = false;
+  Sharing = {};
 }
 
 Convert::Step Convert::ShareSlice(int64_t& slice, Request& request, int64_t& shared) {
@@ -54,7 +54,8 @@ Convert::Step Convert::ShareSlice(int64_t& slice, Request& request, int64_t& sha
   }
   SubmitToHashers(plan.shared);
   WaitForHashers();
-  SharedBlocks = true;
+  Sharing.shared += plan.shared;
+  Sharing.alignment = shareAlignment_;
   shared = plan.shared;
   return std::nullopt;
 }

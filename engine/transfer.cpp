@@ -8,6 +8,7 @@
 #include "engine/block_rule.h"
 #include "engine/convert.h"
 #include "engine/medium.h"
+#include "engine/series_temporaries.h"
 #include "engine/transfer_window.h"
 #include "naming/naming.h"
 #include "platform/files.h"
@@ -349,6 +350,7 @@ Convert::Exit Convert::SplitAttempt(Request& request) {
     if (Step step = CheckPiece(j)) return *step;
     recovery_.EndPiece();
     if (j == 1) RemoveStaleRecovery(request);
+    if (j == 1) RemoveDeadSeriesTemporaries(PieceBasePath, request.ending);
     if (j == 1 && !hashing_) RemoveStaleManifests(request);
     if (hashing_) {
       pieceDigests_.resize(static_cast<size_t>(j) + 1);

@@ -69,6 +69,14 @@ bool IsVolumeRange(std::string_view text) {
 
 }  // namespace
 
+bool IsRecoveryFileName(std::string_view name, std::string_view prefix) {
+  if (!name.starts_with(prefix) || !name.ends_with(".par2") || name.size() < prefix.size() + 5) {
+    return false;
+  }
+  const std::string_view middle = name.substr(prefix.size(), name.size() - prefix.size() - 5);
+  return middle.empty() || (middle.starts_with(".vol") && IsVolumeRange(middle.substr(4)));
+}
+
 std::vector<std::string> RecoveryFilesOf(std::string_view base, std::string_view ending) {
   const std::string stem = std::string(base) + std::string(ending);
   const size_t slash = stem.rfind('/');
@@ -79,11 +87,7 @@ std::vector<std::string> RecoveryFilesOf(std::string_view base, std::string_view
   if (listing == nullptr) return paths;
   while (const dirent* entry = ::readdir(listing)) {
     const std::string_view name = entry->d_name;
-    if (!name.starts_with(prefix) || !name.ends_with(".par2")) continue;
-    const std::string_view middle = name.substr(prefix.size(), name.size() - prefix.size() - 5);
-    if (!middle.empty() && !(middle.starts_with(".vol") && IsVolumeRange(middle.substr(4)))) {
-      continue;
-    }
+    if (!IsRecoveryFileName(name, prefix)) continue;
     const std::string path =
         slash == std::string::npos ? std::string(name) : folder + std::string(name);
     struct stat info {};

@@ -32,6 +32,8 @@ int WriteSomeRecoveryFiles(const RecoveryEncoder& encoder, std::string_view base
 // files: base + ending + ".par2" and base + ending + ".vol<digits>+<digits>.par2" (or with '-'
 // between the numbers, as other programs name theirs), sorted.
 std::vector<std::string> RecoveryFilesOf(std::string_view base, std::string_view ending);
+// True when a file name (no folder) is one of those, prefix being base's name part + ending.
+bool IsRecoveryFileName(std::string_view name, std::string_view prefix);
 // Deletes them, for a split that writes none: they would judge pieces they were not made for.
 // Returns 0 or the first system error.
 int RemoveRecoveryFiles(std::string_view base, std::string_view ending);

@@ -54,7 +54,8 @@ std::string RecoveryIndexPath(std::string_view base, std::string_view ending) {
 
 std::string RecoveryVolumePath(std::string_view base, std::string_view ending, int64_t exponent,
                                int64_t recoverySlices) {
-  const size_t width = std::to_string(std::max<int64_t>(recoverySlices - 1, 0)).size();
+  // par2 pads to the width of the count, not of the largest exponent: vol00 to vol09 for 10.
+  const size_t width = std::to_string(std::max<int64_t>(recoverySlices, 1)).size();
   std::string number = std::to_string(exponent);
   if (number.size() < width) number.insert(0, width - number.size(), '0');
   return std::string(base) + std::string(ending) + ".vol" + number + "+1.par2";

@@ -49,6 +49,6 @@ int64_t SlicesOf(int64_t size, int64_t sliceSize);
 // base + ending + ".*.par2" beside it.
 std::string RecoveryIndexPath(std::string_view base, std::string_view ending);
 // The file of the recovery slice with this exponent: base + ending + ".vol<e>+1.par2", e
-// zero-padded to the width of the largest exponent, as `par2` names its own.
+// zero-padded to the width of the count of recovery slices, as `par2` names its own.
 std::string RecoveryVolumePath(std::string_view base, std::string_view ending, int64_t exponent,
                                int64_t recoverySlices);

@@ -5,15 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
-#include <csignal>
 #include <filesystem>
-#include <limits>
 #include <system_error>
 #include <utility>
 #include <vector>
 
-#include "common/numbers.h"
 #include "platform/listing.h"
+#include "platform/temporaries.h"
 #include "settings/updreg.h"
 
 namespace fs = std::filesystem;
@@ -109,11 +107,6 @@ bool WriteAll(int fd, const std::string& text) {
 
 std::string TemporaryPrefix(const std::string& path) {
   return path + ".tmp.";
-}
-
-// A process of that id runs (or runs under another user, which kill may not signal).
-bool ProcessRuns(pid_t pid) {
-  return ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
 bool LockExclusive(int fd) {
@@ -224,17 +217,14 @@ void UpdateSettingsFile(const std::string& path,
 void RemoveStaleTemporaries(const std::string& path) {
   const std::string target = FollowLinks(path);
   const std::string folder = FolderOf(target);
-  const std::string prefix = fs::path(TemporaryPrefix(target)).filename().string();
+  const std::string own = fs::path(target).filename().string();
   std::vector<std::string> names;
   if (!platform::ListAll(folder, names)) return;
   std::vector<std::pair<std::string, pid_t>> leftovers;
   for (const std::string& name : names) {
-    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-    const std::string_view digits = std::string_view(name).substr(prefix.size());
-    const std::optional<int64_t> pid = ReadDigits(digits);
-    if (!pid || digits[0] == '0' || *pid > std::numeric_limits<pid_t>::max()) continue;
-    if (*pid == ::getpid()) continue;
-    leftovers.emplace_back(folder + "/" + name, static_cast<pid_t>(*pid));
+    const std::optional<platform::TemporaryName> temporary = platform::ReadTemporaryName(name);
+    if (!temporary || temporary->name != own || temporary->pid == ::getpid()) continue;
+    leftovers.emplace_back(folder + "/" + name, temporary->pid);
   }
   if (leftovers.empty()) return;
   // Under the lock no writer is between creating its temporary file and renaming it; the
@@ -244,7 +234,8 @@ void RemoveStaleTemporaries(const std::string& path) {
   if (lock.get() < 0 || !LockExclusive(lock.get())) return;
   for (const auto& [file, pid] : leftovers) {
     struct stat info {};
-    if (ProcessRuns(pid) || ::lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (platform::ProcessRuns(pid) || ::lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+      continue;
     ::unlink(file.c_str());
   }
 }

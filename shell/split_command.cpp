@@ -108,6 +108,7 @@ bool WriteScript(const std::string& path, const Convert& convert, const std::str
   SelfUnitRequest request;
   SelfUnitSeries series{convert.BigFilePath, convert.BigFileBytes, convert.PieceBasePath,
                         convert.PieceCount};
+  series.recoveryIndex = convert.WrittenRecoveryIndex(ending);
   for (int32_t j = 1; j <= convert.PieceCount; ++j) {
     series.pieceSizes.push_back(convert.PieceSizes[static_cast<size_t>(j)]);
   }

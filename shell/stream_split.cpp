@@ -11,6 +11,7 @@
 
 #include "common/numbers.h"
 #include "engine/join_check.h"
+#include "engine/series_temporaries.h"
 #include "integrity/digest.h"
 #include "integrity/manifest.h"
 #include "naming/manifest_name.h"
@@ -137,6 +138,7 @@ void StreamSplit::ClosePiece() {
   sizes_[static_cast<size_t>(j_)] = written_;
   if (streamHashing_) digests_[static_cast<size_t>(j_)] = hashes_.FinishPiece();
   if (j_ == 1) RemoveStaleRecovery();
+  if (j_ == 1) RemoveDeadSeriesTemporaries(request_.base, request_.ending);
 }
 
 void StreamSplit::RemoveStaleRecovery() {

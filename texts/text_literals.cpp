@@ -649,6 +649,17 @@ constexpr TextPair kLiteralTexts[] = {
      "interrupted restore took in. Nothing was changed.",
      "%1 saknas, och %2 finns där utan sin journal: den kan innehålla mindre filer som en avbruten "
      "återställning tog in. Inget ändrades."},
+    // A hashed transfer whose output shares only part of its data blocks with its input.
+    {504,
+     "%1 of the %2 bytes of the smaller files share their data with the big file; the rest "
+     "takes extra space.",
+     "%1 av de mindre filernas %2 byte delar sina data med den stora filen; resten tar extra "
+     "utrymme."},
+    {505,
+     "%1 of the %2 bytes restored share their data with the smaller files; the rest takes "
+     "extra space.",
+     "%1 av de %2 återskapade byten delar sina data med de mindre filerna; resten tar extra "
+     "utrymme."},
 };
 
 constexpr ShortenedText kShortenedTexts[] = {

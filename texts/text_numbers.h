@@ -345,4 +345,6 @@ inline constexpr int kTextShellWouldOverwriteFile = 507;  // "would overwrite th
 inline constexpr int kTextJournalMismatch = 494;      // "The interrupted restore cannot be ..."
 inline constexpr int kTextJournalRefused = 495;       // "The journal of the interrupted ..."
 inline constexpr int kTextJoinFileWithoutJournal = 496;  // "%1 is missing, and %2 is there ..."
+inline constexpr int kTextPiecesSharePart = 504;         // "%1 of the %2 bytes of the smaller ..."
+inline constexpr int kTextRestoredSharesPart = 505;      // "%1 of the %2 bytes restored share ..."
 // clang-format on

@@ -6,6 +6,7 @@
 #include "app/options_fixture.h"
 #include "naming/manifest_name.h"
 #include "support/loop_mount.h"
+#include "texts/filled_text.h"
 
 namespace {
 
@@ -81,31 +82,51 @@ TEST_F(Checksums, ACopyNeverReplacesAnotherSeriesListAndTheMessagePanelSaysSo) {
 }
 
 // On btrfs the pieces of a split with checksums share the big file's blocks, and a verified
-// join's file shares the pieces'; the message panel says so after each.
+// join's file shares the pieces'; the message panel says so after each, and with pieces that
+// are no whole number of blocks (only the first shares its blocks), how many bytes were shared.
 TEST_F(Checksums, TheMessagePanelSaysWhenDataBlocksAreShared) {
   LoopMount btrfs(Path("btrfs.img"), Path("btrfs"), 512, "mkfs.btrfs -q -f");
   if (!btrfs.Mounted()) GTEST_SKIP() << btrfs.Reason();
   const std::string folder = btrfs.MountPoint();
   StoreJoinPath(folder);
-  TMain& w = Started(65536);
-  const std::string original = ReadWholeFile(WriteRandomFile("a.bin", 3 * 65536 + 10, 1));
-  const std::string big = folder + "/a.bin";
-  std::filesystem::copy_file(Path("a.bin"), big);
+  struct Row {
+    int64_t piece;
+    int64_t size;
+    std::string split;
+    std::string restored;
+  };
+  // btrfs shares blocks of 4096 bytes: 2441 of them fit in the first piece of the second row.
+  const Row rows[] = {
+      {65536, 3 * 65536 + 10, Text(kTextPiecesShareData), Text(kTextRestoredSharesData)},
+      {10000001, 20000007, FilledText(kTextPiecesSharePart, "9998336", "20000007"),
+       FilledText(kTextRestoredSharesPart, "9998336", "20000007")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.piece);
+    TMain& w = Started(row.piece);
+    const std::string original = ReadWholeFile(WriteRandomFile("a.bin", row.size, 1));
+    const std::string big = folder + "/a.bin";
+    std::filesystem::copy_file(Path("a.bin"), big);
 
-  ChooseBigFiles({big});
-  Use(w.DoSplit);
-  EXPECT_EQ(RunResult, 0);
-  EXPECT_EQ(Panel(1), Text(kTextFilesSplit) + " " + Text(kTextPiecesShareData));
+    ChooseBigFiles({big});
+    Use(w.DoSplit);
+    EXPECT_EQ(RunResult, 0);
+    EXPECT_EQ(Panel(1), Text(kTextFilesSplit) + " " + row.split);
 
-  // Restored where the big file was.
-  std::filesystem::remove(big);
-  ChooseFirstPieces({big + std::string(kDefaultEnding) + "1"});
-  Use(w.DoJoin);
-  EXPECT_EQ(RunResult, 0);
-  EXPECT_TRUE(ReadWholeFile(big) == original);
-  EXPECT_EQ(Panel(1), Text(kTextRestoredVerified) + " " + Text(kTextRestoredSharesData));
-  // The file dialog took the process into the file system, which must be left to unmount it.
-  platform::ChangeWorkingDirectory(Dir());
+    // Restored where the big file was.
+    std::filesystem::remove(big);
+    ChooseFirstPieces({big + std::string(kDefaultEnding) + "1"});
+    Use(w.DoJoin);
+    EXPECT_EQ(RunResult, 0);
+    EXPECT_TRUE(ReadWholeFile(big) == original);
+    EXPECT_EQ(Panel(1), Text(kTextRestoredVerified) + " " + row.restored);
+    // The file dialog took the process into the file system, which must be left to unmount it.
+    platform::ChangeWorkingDirectory(Dir());
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      std::filesystem::remove_all(entry.path());
+    }
+    std::filesystem::remove(Path("a.bin"));
+  }
 }
 
 }  // namespace

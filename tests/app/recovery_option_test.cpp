@@ -143,7 +143,9 @@ TEST_F(RecoveryOption, WithPausesTheSetGoesIntoTheChosenFolderAndTheRejoinScript
     dialogs.ExpectSave(Path("Restore"));
     Use(w.CreateUnslivverFile);
     const std::string script = ReadWholeFile(Path("Restore.sh"));
-    EXPECT_EQ(script.find("Run: par2 repair '\\''a.bin.Slivved_.par2'\\''") != std::string::npos,
+    // The index is named from the script's own folder, found when the script runs.
+    EXPECT_EQ(script.find("quote \"$folder\"/'a.bin.Slivved_.par2'\nadvice='Run: par2 repair '") !=
+                  std::string::npos,
               chosen)
         << script;
     std::filesystem::remove(Path("Restore.sh"));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/rejoin_script_text.h"
 #include "batch/self_unit_writer.h"
 #include "batch_fixture.h"
 #include "integrity/manifest.h"
@@ -294,7 +295,8 @@ TEST_F(RejoinScriptRun, EveryFaultFailsCleanlyAndKeepsThePieces) {
 
 // Guards against advice that names the wrong file or cannot be pasted as it is printed: each bad
 // piece of a series with recovery files is followed by the par2 command that repairs it, and
-// that command, run as printed, does.
+// that command, pasted in another folder as printed, does. The script, called by a relative
+// path, names the index by its folder's full path, quoted, whatever the folder is called.
 TEST_F(RejoinScriptRun, WithRecoveryFilesEachBadPieceNamesThePar2Repair) {
   if (::access("/usr/bin/par2", X_OK) != 0) GTEST_SKIP() << "par2 is missing (scripts/test)";
   const std::vector<FailureCase> cases = {
@@ -302,16 +304,21 @@ TEST_F(RejoinScriptRun, WithRecoveryFilesEachBadPieceNamesThePar2Repair) {
       {"short piece", Fault::kShortPiece, "Wrong size: b it's.bin.Slivved_2\n"},
       {"wrong content", Fault::kWrongContent, "Wrong content: b it's.bin.Slivved_2\n"},
   };
-  const std::string advice = "Run: par2 repair 'b it'\\''s.bin.Slivved_.par2'\n";
-  for (const FailureCase& row : cases) {
-    SCOPED_TRACE(row.name);
-    const std::string folder = Path(std::string("recovery-") + row.name);
+  fs::create_directory(Path("elsewhere"));
+  const std::vector<Shell> shells = Shells();
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const FailureCase& row = cases[i];
+    // Each case under another shell.
+    const Shell& shell = shells[i % shells.size()];
+    SCOPED_TRACE(std::string(row.name) + " under " + shell.name);
+    const std::string relative = std::string("rec it's $(touch MARK8) `touch MARK9` ") + row.name;
+    const std::string folder = Path(relative);
     const std::string bytes = Bytes(3000, 5);
     SelfUnitSeries series = WriteSeries(folder, "b it's.bin", bytes, 1000, true);
     series.recoveryIndex = "b it's.bin.Slivved_.par2";
     const SelfUnitSeries plain = WriteSeries(folder, "a.bin", Bytes(2000, 6), 1000, true);
-    ASSERT_EQ(RunShell("cd '" + folder +
-                       "' && par2 create -q -q -s1000 -c1 -n1 \"b it's.bin.Slivved_.par2\" "
+    ASSERT_EQ(RunShell("cd " + ShellQuoted(folder) +
+                       " && par2 create -q -q -s1000 -c1 -n1 \"b it's.bin.Slivved_.par2\" "
                        "\"b it's.bin.Slivved_\"? >/dev/null"),
               0);
     const std::string script = folder + "/SelfUnit.sh";
@@ -334,18 +341,24 @@ TEST_F(RejoinScriptRun, WithRecoveryFilesEachBadPieceNamesThePar2Repair) {
       }
     }
 
-    const ScriptRun run = Run(Shells()[0], script);
+    const ScriptRun run = Run(shell, relative + "/SelfUnit.sh");
 
+    const std::string advice =
+        "Run: par2 repair " + ShellQuoted(folder + "/b it's.bin.Slivved_.par2") + "\n";
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find(std::string(row.message) + advice), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Missing: a.bin.Slivved_1\n"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Missing: a.bin.Slivved_1\nRun:"), std::string::npos) << run.output;
-    // The line as printed, without "Run: ", repairs the piece, and the series is then restored.
+    // The line as printed, without "Run: ", pasted in another folder under dash, repairs the
+    // piece, and the series is then restored.
     const std::string command = advice.substr(5, advice.size() - 6);
-    ASSERT_EQ(RunShell("cd '" + folder + "' && " + command + " >/dev/null 2>&1"), 0);
+    ASSERT_EQ(RunShell("cd " + ShellQuoted(Path("elsewhere")) + " && dash -c " +
+                       ShellQuoted(command) + " >/dev/null 2>&1"),
+              0);
     EXPECT_EQ(ReadWholeFile(piece2), bytes.substr(1000, 1000));
-    EXPECT_EQ(Run(Shells()[0], script).status, 1);
+    EXPECT_EQ(Run(shell, relative + "/SelfUnit.sh").status, 1);
     EXPECT_EQ(ReadWholeFile(folder + "/b it's.bin"), bytes);
+    ExpectNoMarkers(folder);
   }
   // Without recovery files the script is as before: no advice at all.
   const SelfUnitSeries plain = WriteSeries(Path("plain"), "c.bin", Bytes(2000, 8), 1000, true);

@@ -59,6 +59,27 @@ TEST_F(ShellTest, SplitWithRecoveryWritesASetPar2AcceptsFromAFileAndFromAPipe) {
   EXPECT_TRUE(NamesContaining(".par2").empty());
 }
 
+// Guards: the rejoin script of `split --script` left out the par2 line that the window's writes,
+// and the line named the index without its folder, so pasted elsewhere it failed.
+TEST_F(ShellTest, TheRejoinScriptOfASplitWithRecoveryNamesAPar2RepairThatWorksAnywhere) {
+  const std::string bytes = ReadWholeFile(WriteRandomFile("big.bin", 10000, 4));
+  ASSERT_EQ(Run({"split", "-q", "-b", "3000", "-r", "1", "--script=rejoin.sh", "big.bin"}).exitCode,
+            0);
+  fs::rename(Path("big.bin"), Path("original.bin"));
+  FlipByte(Path("big.bin.Slivved_2"), 5);
+  fs::create_directories(Path("away/further"));
+
+  ASSERT_EQ(Shell("cd away && dash ../rejoin.sh > ../first.txt 2>&1"), 1);
+  const std::string advice = LineWith(ReadWholeFile(Path("first.txt")), "Run: par2 repair ");
+  ASSERT_EQ(advice, "Run: par2 repair '" + Dir() + "/big.bin.Slivved_.par2'");
+  // Pasted in another folder, under dash, the line repairs the series; the script restores it.
+  ASSERT_EQ(Shell("cd away/further && dash -c \"$(cat ../../first.txt | grep '^Run: ' | "
+                  "cut -c 6-)\" >/dev/null 2>&1"),
+            0);
+  ASSERT_EQ(Shell("cd away && dash ../rejoin.sh >/dev/null 2>&1"), 0);
+  EXPECT_EQ(ReadWholeFile(Path("big.bin")), bytes);
+}
+
 TEST_F(ShellTest, WithPausesEachRecoveryFileIsAskedForAsAMediumOnTheTerminal) {
   WriteRandomFile("big.bin", 3000, 9);
   // Three pieces, then the first recovery file with the index and the second.

@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <optional>
 
+#include "engine/block_sharing.h"
 #include "engine/engine_fixture.h"
 #include "engine/shared_slice.h"
 #include "naming/manifest_name.h"
 #include "support/loop_mount.h"
+#include "texts/filled_text.h"
 
 namespace fs = std::filesystem;
 
@@ -142,7 +144,8 @@ TEST_P(SharedBlocks, ASplitTakesNoRoomForItsPiecesWithChecksumsOnAndOff) {
     ASSERT_EQ(Split(checksums), kDone);
     ExpectGrowthSince(before);
     // Only a hashed split can tell; a plain one leaves it to the kernel's copy.
-    EXPECT_EQ(convert.SharedBlocks, checksums && GetParam().shares);
+    EXPECT_EQ(ExtentOf(convert.Sharing),
+              checksums && GetParam().shares ? SharingExtent::kWhole : SharingExtent::kNone);
     ExpectPiecesOf(bytes, base, 4);
     const std::string list = ManifestPath(base, kEnding);
     EXPECT_EQ(fs::exists(list), checksums);
@@ -167,7 +170,8 @@ TEST_P(SharedBlocks, AJoinTakesNoRoomForItsFileWithAndWithoutAList) {
 
     ASSERT_EQ(JoinWith(), kDone);
     ExpectGrowthSince(before);
-    EXPECT_EQ(convert.SharedBlocks, listed && GetParam().shares);
+    EXPECT_EQ(ExtentOf(convert.Sharing),
+              listed && GetParam().shares ? SharingExtent::kWhole : SharingExtent::kNone);
     EXPECT_EQ(convert.JoinVerified, listed);
     EXPECT_TRUE(ReadWholeFile(base) == bytes);
     fs::remove_all(fs::path(base).parent_path());
@@ -183,7 +187,8 @@ TEST_P(SharedBlocks, RangesOffTheBlocksAreCopied) {
   fs::copy_file(big, onMount);
   Plan(onMount, dir_ + "/odd", Even(size, MiB + 100));
   ASSERT_EQ(Split(true), kDone);
-  EXPECT_EQ(convert.SharedBlocks, GetParam().shares);
+  EXPECT_EQ(ExtentOf(convert.Sharing),
+            GetParam().shares ? SharingExtent::kPart : SharingExtent::kNone);
   EXPECT_TRUE(Concatenated(dir_ + "/odd", convert.PieceCount) == ReadWholeFile(big));
   EXPECT_TRUE(Sha256sumAccepts(ManifestPath(dir_ + "/odd", kEnding)));
 
@@ -192,6 +197,54 @@ TEST_P(SharedBlocks, RangesOffTheBlocksAreCopied) {
   ASSERT_EQ(JoinWith(), kDone);
   EXPECT_TRUE(convert.JoinVerified);
   EXPECT_TRUE(FilesEqual(onMount, big));
+}
+
+// Guards: with pieces that are no whole number of blocks only the first piece shares its
+// blocks, yet the split and the join said that no extra space was used. The bytes they say
+// were shared are those the file system counts, and the message gives them.
+TEST_P(SharedBlocks, PiecesOffTheBlocksSayWhatWasShared) {
+  constexpr int64_t kPiece = 10000001;
+  const int64_t size = 64 * MiB;
+  const std::string bytes = ReadWholeFile(WriteRandomFile("big.bin", size));
+  const std::string base = dir_ + "/big.bin";
+  fs::copy_file(Path("big.bin"), base);
+  Plan(base, base, Even(size, kPiece));
+  const auto expectShared = [&](const char* what, int32_t text) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(convert.Sharing.written, size);
+    if (!GetParam().shares) {
+      EXPECT_EQ(convert.Sharing.shared, 0);
+      EXPECT_EQ(SharingNote(convert.Sharing, text == kTextPiecesSharePart), "");
+      return;
+    }
+    // The first piece's whole blocks; every later piece starts off a block in the big file.
+    const int64_t block = convert.Sharing.alignment;
+    ASSERT_GT(block, 0);
+    EXPECT_EQ(convert.Sharing.shared, kPiece / block * block);
+    EXPECT_EQ(ExtentOf(convert.Sharing), SharingExtent::kPart);
+    EXPECT_EQ(SharingNote(convert.Sharing, text == kTextPiecesSharePart),
+              FilledText(text, NumberText(convert.Sharing.shared), NumberText(size)));
+  };
+
+  int64_t before = Used();
+  ASSERT_EQ(Split(true), kDone);
+  expectShared("split", kTextPiecesSharePart);
+  // What was not shared took room of its own (the file system keeps a little of its own too).
+  int64_t grown = Used() - before;
+  EXPECT_GE(grown, size - convert.Sharing.shared - MiB);
+  EXPECT_LE(grown, size - convert.Sharing.shared + 4 * MiB);
+  EXPECT_TRUE(Concatenated(base, convert.PieceCount) == bytes);
+
+  fs::remove(base);
+  PlanJoin(base, base);
+  before = Used();
+  ASSERT_EQ(JoinWith(), kDone);
+  expectShared("join", kTextRestoredSharesPart);
+  grown = Used() - before;
+  EXPECT_GE(grown, size - convert.Sharing.shared - MiB);
+  EXPECT_LE(grown, size - convert.Sharing.shared + 4 * MiB);
+  EXPECT_TRUE(convert.JoinVerified);
+  EXPECT_TRUE(ReadWholeFile(base) == bytes);
 }
 
 // Stop is taken between shared slices as between written ones, and the bar runs to its end.
@@ -209,7 +262,8 @@ TEST_P(SharedBlocks, StopAndProgressAsWhenCopying) {
   window.ExpectMessage(Answer::Yes, Text(kTextGoOnQuestion));
   window.progressLog.clear();
   ASSERT_EQ(Split(true), kDone);
-  EXPECT_EQ(convert.SharedBlocks, GetParam().shares);
+  EXPECT_EQ(ExtentOf(convert.Sharing),
+            GetParam().shares ? SharingExtent::kWhole : SharingExtent::kNone);
   EXPECT_TRUE(Concatenated(big, 4) == ReadWholeFile(big));
   EXPECT_TRUE(Sha256sumAccepts(list));
   ASSERT_FALSE(window.progressLog.empty());
@@ -221,7 +275,7 @@ TEST_P(SharedBlocks, NothingIsSharedAcrossFileSystemsOrWithPauses) {
   const std::string big = WriteRandomFile("big.bin", 4 * MiB);
   Plan(big, dir_ + "/across", Even(4 * MiB, MiB));
   ASSERT_EQ(Split(true), kDone);
-  EXPECT_FALSE(convert.SharedBlocks);
+  EXPECT_EQ(convert.Sharing.shared, 0);
   EXPECT_TRUE(Concatenated(dir_ + "/across", 4) == ReadWholeFile(big));
 
   const std::string onMount = dir_ + "/big.bin";
@@ -235,7 +289,7 @@ TEST_P(SharedBlocks, NothingIsSharedAcrossFileSystemsOrWithPauses) {
                            .writeChecksums = true,
                            .range = range}),
             kDone);
-  EXPECT_FALSE(convert.SharedBlocks);
+  EXPECT_EQ(convert.Sharing.shared, 0);
   EXPECT_TRUE(Concatenated(dir_ + "/paused", 4) == ReadWholeFile(big));
   EXPECT_TRUE(Sha256sumAccepts(ManifestPath(dir_ + "/paused", kEnding)));
 }

@@ -57,10 +57,13 @@ TEST(RecoveryLayout, SliceSizeSlicesPerPieceAndLimits) {
 TEST(RecoveryLayout, FileNamesAsPar2NamesItsOwn) {
   EXPECT_EQ(RecoveryIndexPath("/m/big.iso", ".Slivved_"), "/m/big.iso.Slivved_.par2");
   EXPECT_EQ(RecoveryVolumePath("/m/big.iso", ".Slivved_", 0, 1), "/m/big.iso.Slivved_.vol0+1.par2");
-  EXPECT_EQ(RecoveryVolumePath("b", ".x", 9, 10), "b.x.vol9+1.par2");
+  EXPECT_EQ(RecoveryVolumePath("b", ".x", 9, 10), "b.x.vol09+1.par2");
+  EXPECT_EQ(RecoveryVolumePath("b", ".x", 8, 9), "b.x.vol8+1.par2");
   EXPECT_EQ(RecoveryVolumePath("b", ".x", 3, 11), "b.x.vol03+1.par2");
   EXPECT_EQ(RecoveryVolumePath("b", ".x", 10, 11), "b.x.vol10+1.par2");
   EXPECT_EQ(RecoveryVolumePath("b", ".x", 7, 101), "b.x.vol007+1.par2");
+  EXPECT_EQ(RecoveryVolumePath("b", ".x", 7, 100), "b.x.vol007+1.par2");
+  EXPECT_EQ(RecoveryVolumePath("b", ".x", 7, 99), "b.x.vol07+1.par2");
 }
 
 class EncoderTest : public RecoverySetTest {

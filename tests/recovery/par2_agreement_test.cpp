@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <set>
+#include <sstream>
 #include <utility>
 
 #include "integrity/gnu_tools.h"
@@ -62,8 +63,8 @@ TEST_P(Par2Agreement, PacketsEqualThoseOfPar2Create) {
     const int64_t slices = r * layout.slicesPerPiece;
     ASSERT_EQ(written.size(), static_cast<size_t>(slices + 1));
     EXPECT_EQ(written[0], folder + "/big.iso.Slivved_.par2");
-    EXPECT_EQ(written[1],
-              folder + "/big.iso.Slivved_.vol" + std::string(slices > 10 ? "00" : "0") + "+1.par2");
+    EXPECT_EQ(written[1], folder + "/big.iso.Slivved_.vol" +
+                              std::string(slices >= 10 ? "00" : "0") + "+1.par2");
 
     const std::string reference = Path("reference" + std::to_string(r));
     std::string pieces;
@@ -113,6 +114,73 @@ const AgreementRow kAgreementRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, Par2Agreement, testing::ValuesIn(kAgreementRows),
                          [](const testing::TestParamInfo<AgreementRow>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// The recovery files are named as `par2 create` names one slice per file for the same count:
+// the exponent padded to the width of the count (vol00+1 to vol09+1 for ten).
+struct NamingRow {
+  const char* name;
+  int64_t recoveryPieces;
+  std::vector<int64_t> sizes;
+  int64_t largestSlice = kLargestSlice;
+};
+
+void PrintTo(const NamingRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class Par2Naming : public RecoverySetTest, public testing::WithParamInterface<NamingRow> {};
+
+TEST_P(Par2Naming, VolumeNamesEqualThoseOfPar2Create) {
+  const NamingRow& row = GetParam();
+  const std::string folder = Path("pieces");
+  const std::vector<std::string> names = MakePieces(folder, "big.iso", row.sizes);
+  const RecoveryLayout layout =
+      PlanRecovery(row.sizes, row.recoveryPieces, row.largestSlice).layout;
+  std::vector<std::string> written;
+  ASSERT_EQ(MakeRecoverySet(folder, "big.iso", row.sizes, row.recoveryPieces, row.largestSlice,
+                            65536, written),
+            RecoveryError::kNone);
+  const std::string stem = folder + "/big.iso.Slivved_";
+  std::vector<std::string> ours;
+  for (const std::string& path : written) {
+    if (path != stem + ".par2") ours.push_back(path.substr(stem.size()));
+  }
+
+  const std::string reference = Path("reference");
+  std::string pieces;
+  RunShell("mkdir -p " + reference);
+  for (const std::string& name : names) {
+    RunShell("cp " + ShellQuoted(folder + "/" + name) + " " + reference);
+    pieces += " " + ShellQuoted(name);
+  }
+  const std::string count = std::to_string(layout.recoverySlices);
+  ASSERT_EQ(RunPar2(reference, "create -u -s" + std::to_string(layout.sliceSize) + " -c" + count +
+                                   " -n" + count + " ref.par2" + pieces),
+            0);
+  std::vector<std::string> theirs;
+  std::istringstream listing(ShellOutput("cd " + reference + " && ls ref.vol*.par2"));
+  for (std::string name; std::getline(listing, name);) theirs.push_back(name.substr(3));
+  std::sort(ours.begin(), ours.end());
+  ASSERT_EQ(theirs.size(), static_cast<size_t>(layout.recoverySlices));
+  EXPECT_EQ(ours, theirs);
+}
+
+const NamingRow kNamingRows[] = {
+    {"One", 1, {4000, 4000}},
+    {"Nine", 9, {4000, 4000}},
+    {"Ten", 10, {4000, 4000}},
+    {"TenAsFiveTimesTwoSlices", 5, {10000, 10000, 3001}, 5000},
+    {"Eleven", 11, {4000, 4000}},
+    {"NinetyNine", 99, {4000, 4000}},
+    {"Hundred", 100, {4000, 4000}},
+    {"HundredAsFiftyTimesTwoSlices", 50, {10000, 10000, 3001}, 5000},
+    {"HundredAndOne", 101, {4000, 4000}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, Par2Naming, testing::ValuesIn(kNamingRows),
+                         [](const testing::TestParamInfo<NamingRow>& info) {
                            return std::string(info.param.name);
                          });
 

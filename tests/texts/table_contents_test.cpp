@@ -28,6 +28,7 @@ const std::set<int> kFilledNumbers = {
     497, 498, 499, 500,
     506, 507,
     494, 495, 496,
+    504, 505,
 };
 // clang-format on
 
