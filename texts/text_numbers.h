@@ -333,4 +333,9 @@ inline constexpr int kTextNotRebuilt = 355;               // "The smaller files 
 inline constexpr int kTextRecoveryMediaQuestion = 356;    // "Each recovery file needs a medium ..."
 inline constexpr int kTextRunParRepair = 357;             // "Run: par2 repair %1"
 inline constexpr int kTextRepairNeedsOneFolder = 358;    // "With pauses for several media, ..."
+// A join that deletes its pieces as it goes, the room it needs and what a failed one left.
+inline constexpr int kTextNoRoomToConsume = 490;         // "There is not enough free space to ..."
+inline constexpr int kTextNoRoomOnOtherFileSystem = 491;  // "There is not enough free space for ..."
+inline constexpr int kTextPiecesInKeptFile = 492;        // "%1 smaller files are in %2."
+inline constexpr int kTextStillThere = 493;              // "Still there on their own: %1."
 // clang-format on
