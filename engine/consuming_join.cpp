@@ -384,7 +384,8 @@ void Convert::EndJournal() {
 
 void Convert::NoteTakenIn(const Request& request) {
   PiecesTakenIn = {};
-  if (RestoreKept.empty() || !journal_) return;
+  // A file that holds less than its journal records does not hold those pieces.
+  if (RestoreKept.empty() || !journal_ || FileSize(RestoreKept) < journal_->FileSize()) return;
   // Told from what the folder holds now, so that every word of it is true.
   TakenIn taken{journal_->PiecesDone(), PieceCount, {}};
   bool gone = false;

@@ -62,7 +62,7 @@ OutcomeReport DescribeOutcome(int32_t code, int successText, int pieceText,
     return Failure(Text(kTextNotFinished) + after, Text(kTextProgramInterrupted),
                    Icon::Exclamation);
   // -89, -90, -91: the text whose number is 7 minus the code; so are the codes added since.
-  // Its first sentence only, when pieces were deleted after all.
+  // A checksum failure after pieces were deleted leaves out that no piece was.
   std::string text = code == kChecksumMismatch && !takenIn.empty()
                          ? Text(kTextPiecesDoNotMatch)
                          : Text(static_cast<int>(7 - static_cast<int64_t>(code)));

@@ -8,7 +8,7 @@
 
 // Every user-visible text has a number; text n is HelpText[CurrentLanguage][n].
 inline constexpr int FirstText = 7;
-inline constexpr int LastText = 409;
+inline constexpr int LastText = 519;
 inline constexpr int LanguageCount = 2;  // 0 English, 1 Swedish
 
 using TextRow = std::array<std::string, LastText + 1>;

@@ -92,12 +92,13 @@ class ConsumingJoin : public EngineTest {
   std::string JoinFile() const { return JoinFileOf(target); }
   std::string Journal() const { return JournalOfTarget(target); }
 
-  int32_t Join(Convert& engine, bool removeSmall, bool resume) {
+  // asSplit: the six pieces as split, whichever of them are missing now; else those on disk.
+  int32_t Join(Convert& engine, bool removeSmall, bool resume, bool asSplit = false) {
     engine.BigFilePath = target;
     engine.PieceBasePath = base;
     engine.PieceSizes.assign(1, 0);
-    for (int32_t n = 1; Convert::FileSize(PieceOf(base, n)) >= 0; ++n) {
-      engine.PieceSizes.push_back(Convert::FileSize(PieceOf(base, n)));
+    for (int32_t n = 1; asSplit ? n <= kPieces : Convert::FileSize(PieceOf(base, n)) >= 0; ++n) {
+      engine.PieceSizes.push_back(asSplit ? pieceSize_ : Convert::FileSize(PieceOf(base, n)));
     }
     engine.PieceCount = static_cast<int32_t>(engine.PieceSizes.size()) - 1;
     return engine.Join({.ramPercent = 10,
@@ -457,7 +458,9 @@ TEST_P(LinkedPiece, IsCopiedAndTheFileOutsideTheSeriesStaysAsItWas) {
     // The link's own name went at the end, and only that.
     EXPECT_FALSE(fs::is_symlink(piece));
     EXPECT_NE(platform::IdentityOf(target), outsideId);
-    if (!row.symbolic) EXPECT_EQ(fs::hard_link_count(outside), 1u);
+    if (!row.symbolic) {
+      EXPECT_EQ(fs::hard_link_count(outside), 1u);
+    }
     return;
   }
   ASSERT_EQ(result, kChecksumMismatch);
@@ -528,21 +531,7 @@ struct FailureRow {
 
 class FailedConsumingJoin : public ConsumingJoin, public testing::WithParamInterface<FailureRow> {
  protected:
-  // Joins the six pieces as split, whichever of them are missing now.
-  int32_t JoinAsSplit(bool resume = false) {
-    convert.BigFilePath = target;
-    convert.PieceBasePath = base;
-    convert.PieceCount = kPieces;
-    convert.PieceSizes.assign(1, 0);
-    for (int32_t n = 1; n <= kPieces; ++n) convert.PieceSizes.push_back(pieceSize_);
-    return convert.Join({.ramPercent = 10,
-                         .filePercent = 100,
-                         .ending = kEnding,
-                         .pauseMode = 2,
-                         .removeSmall = true,
-                         .range = range,
-                         .resume = resume});
-  }
+  int32_t JoinAsSplit(bool resume = false) { return Join(convert, true, resume, true); }
 
   std::set<int32_t> PiecesThere() const {
     std::set<int32_t> there;
@@ -595,7 +584,11 @@ TEST_P(FailedConsumingJoin, SaysOnlyWhatTheFolderShows) {
   const int32_t code = JoinAsSplit(row.fault == Fault::kShortenedFile);
   window.EveryPump({});
   EXPECT_EQ(code, row.code);
-  ASSERT_NO_FATAL_FAILURE(ExpectNothingLost(row.name));
+  // A piece removed, or a file shortened, by the test's own hand is lost already.
+  if (row.fault != Fault::kShortenedFile && row.fault != Fault::kMissingPiece &&
+      row.fault != Fault::kMissingListedPiece) {
+    ASSERT_NO_FATAL_FAILURE(ExpectNothingLost(row.name));
+  }
 
   const std::set<int32_t> there = PiecesThere();
   std::set<int32_t> gone;
@@ -617,7 +610,10 @@ TEST_P(FailedConsumingJoin, SaysOnlyWhatTheFolderShows) {
     EXPECT_EQ(text.find(noneDeleted) != std::string::npos && !gone.empty(), false) << text;
   }
   CurrentLanguage = 0;
-  if (gone.empty()) {
+  // Pieces are in the kept file only when it holds what its journal records.
+  const std::optional<JoinJournal> journal = ReadJoinJournal(Journal());
+  const bool holds = journal && Convert::FileSize(JoinFile()) >= journal->FileSize();
+  if (gone.empty() || !holds) {
     EXPECT_EQ(takenIn, "");
     if (row.fault == Fault::kNoRoom) {
       EXPECT_FALSE(fs::exists(JoinFile()));
@@ -627,8 +623,6 @@ TEST_P(FailedConsumingJoin, SaysOnlyWhatTheFolderShows) {
     return;
   }
   // How many the file holds, and the names still there, as the folder shows them.
-  const std::optional<JoinJournal> journal = ReadJoinJournal(Journal());
-  ASSERT_TRUE(journal);
   std::string expected = NumberText(journal->PiecesDone()) + " of " + NumberText(kPieces) +
                          " smaller files are in " + JoinFile() + ".";
   std::vector<int32_t> still(there.begin(), there.end());

@@ -40,7 +40,7 @@ TEST_F(Lookup, EndsOfTheRangeAreReachable) {
   EXPECT_EQ(TextIn(1, 307), "Avbryter...");
   EXPECT_EQ(TextIn(1, 401), "Dator");
   // The last numbers are kept free for texts to come.
-  EXPECT_EQ(LastText, 409);
+  EXPECT_EQ(LastText, 519);
   EXPECT_EQ(TextIn(1, LastText), "");
 }
 
