@@ -472,9 +472,8 @@ TEST_P(LinkedPiece, IsCopiedAndTheFileOutsideTheSeriesStaysAsItWas) {
   std::string first3;
   for (int32_t n = 1; n <= 3; ++n) first3 += ReadWholeFile(Pristine(n));
   EXPECT_TRUE(ReadWholeFile(JoinFile()) == first3);
-  ASSERT_NO_FATAL_FAILURE(ExpectNothingLost("stopped at the bad piece"));
-
   CopyFile(Pristine(4), PieceOf(base, 4));
+  ASSERT_NO_FATAL_FAILURE(ExpectNothingLost("stopped at the bad piece"));
   ASSERT_EQ(Join(true, true), kDone);
   ExpectRestored(true, true);
   EXPECT_TRUE(ReadWholeFile(outside) == ReadWholeFile(Pristine(row.piece)));
@@ -584,7 +583,8 @@ TEST_P(FailedConsumingJoin, SaysOnlyWhatTheFolderShows) {
   const int32_t code = JoinAsSplit(row.fault == Fault::kShortenedFile);
   window.EveryPump({});
   EXPECT_EQ(code, row.code);
-  // A piece removed, or a file shortened, by the test's own hand is lost already.
+  // A piece damaged or removed, or a file shortened, by the test's own hand is lost already.
+  if (row.fault == Fault::kBadPiece) CopyFile(Pristine(4), PieceOf(base, 4));
   if (row.fault != Fault::kShortenedFile && row.fault != Fault::kMissingPiece &&
       row.fault != Fault::kMissingListedPiece) {
     ASSERT_NO_FATAL_FAILURE(ExpectNothingLost(row.name));
@@ -698,6 +698,30 @@ TEST_F(ConsumingJoin, WithoutRoomForOnePieceChangesNothing) {
   fs::remove(Path("medium/filler"));
   ASSERT_EQ(Join(true), kDone);
   ExpectRestored(true, true);
+}
+
+// Guards: a restore onto another file system without room said that the restored file had no
+// room "beside its smaller files", and that taking them in would need less.
+TEST_F(ConsumingJoin, OntoAnotherFullFileSystemSaysWhyTakingPiecesInCannotHelp) {
+  LoopMount medium(Path("ext4.img"), Path("medium"), 32, "mkfs.ext4 -q -F -m 0");
+  if (!medium.Mounted()) GTEST_SKIP() << medium.Reason();
+  ASSERT_NO_FATAL_FAILURE(MakeSeries(true, 2 * 1024 * 1024));
+  target = Path("medium/restored.bin");
+  struct statvfs info {};
+  ASSERT_EQ(statvfs(Path("medium").c_str(), &info), 0);
+  const int64_t free = static_cast<int64_t>(info.f_bavail) * static_cast<int64_t>(info.f_frsize);
+  ASSERT_EQ(std::system(("fallocate -l " + std::to_string(free - 1024 * 1024) + " '" +
+                         Path("medium/filler") + "'")
+                            .c_str()),
+            0);
+  for (const bool removeSmall : {false, true}) {
+    EXPECT_EQ(Join(removeSmall), kNoRoomOnOtherFileSystem) << removeSmall;
+    EXPECT_FALSE(fs::exists(JoinFile()));
+    for (int32_t n = 1; n <= kPieces; ++n) EXPECT_TRUE(FilesEqual(PieceOf(base, n), Pristine(n)));
+  }
+  EXPECT_EQ(DescribeOutcome(kNoRoomOnOtherFileSystem, kTextFilesRestored, kTextCouldNotReadPiece)
+                .text.find("beside its smaller files"),
+            std::string::npos);
 }
 
 }  // namespace
