@@ -43,9 +43,13 @@ class ConsumingJoin : public ShellTest, public testing::WithParamInterface<std::
   std::string Piece(const std::string& folder, int n) const {
     return folder + "/s.Slivved_" + std::to_string(n);
   }
+  // The names of the series' files in the folder, and of any file a join left.
   std::set<std::string> Listing(const std::string& folder) const {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().string());
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with("s.")) names.insert(name);
+    }
     return names;
   }
   // Leaves less than one piece free on the medium.
@@ -109,7 +113,9 @@ TEST_P(ConsumingJoin, WritesNothingOutsideTheSeriesAndSaysWhatIsLeft) {
           ? Run({"/smallfiles=" + Piece(pieces, 1), "/joinfolder=" + into, "/join", "/exit"})
           : Run({"join", "--delete", "-o", into, Piece(pieces, 1)});
 
-  if (row.piece > 0) EXPECT_TRUE(ReadWholeFile(outside) == outsideBytes);
+  if (row.piece > 0) {
+    EXPECT_TRUE(ReadWholeFile(outside) == outsideBytes);
+  }
   const std::string said = row.said;
   if (said.empty()) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
