@@ -17,8 +17,10 @@
 #include "texts/help.h"
 
 void TMain::ReportOutcome(int32_t code, int successText, int pieceText) {
-  const OutcomeReport report =
-      DescribeOutcome(code, successText, pieceText, FindingText(convert_.LastCheckFinding()));
+  const Convert::TakenIn& taken = convert_.PiecesTakenIn;
+  const OutcomeReport report = DescribeOutcome(
+      code, successText, pieceText, FindingText(convert_.LastCheckFinding()),
+      TakenInText(taken.stillThere, taken.inFile, taken.count, convert_.RestoreKept));
   // Which file and the system's reason, where a person looks next: the box's details and the
   // message panel's tooltip.
   const std::string detail = report.showBox ? convert_.LastFailureDetail() : std::string();

@@ -9,6 +9,7 @@
 // file on the medium does not hold, so a crash at any step loses nothing.
 #include <algorithm>
 
+#include "engine/consuming_join_rule.h"
 #include "engine/convert.h"
 #include "engine/join_journal_check.h"
 #include "engine/medium.h"
@@ -89,9 +90,9 @@ bool Convert::ConsumesPieces(const Request& request, bool pauses) const {
       request.range.AppendOn || joinFile_ == joinTarget_ || PieceCount < 1) {
     return false;
   }
-  // A rename cannot leave its file system.
+  // A rename cannot leave its file system. The pieces' folder tells, not where a link leads.
   const auto folder = DeviceOf(FolderPath(joinFile_));
-  if (!folder || folder != DeviceOf(PiecePath(request, 1))) return false;
+  if (!folder || folder != DeviceOf(FolderPath(PiecePath(request, 1)))) return false;
   // A piece is deleted only once it is known to be right: a list that vouches for the whole
   // file alone tells that only at the end.
   if (!list_) return true;
@@ -102,15 +103,37 @@ bool Convert::ConsumesPieces(const Request& request, bool pauses) const {
   return true;
 }
 
-Convert::Step Convert::RoomForJoin(int64_t inFileAlready) {
-  // A consuming join needs room for one piece at a time, which its pieces give back.
-  if (consuming_) return std::nullopt;
-  const int64_t needed = SumOfPieces(PieceCount) - inFileAlready;
+void Convert::ChoosePiecesToConsume(const Request& request, int32_t first) {
+  consumable_.assign(static_cast<size_t>(std::max(PieceCount, 0)) + 1, false);
+  if (!consuming_) return;
+  for (int32_t j = std::max(first, 1); j <= PieceCount; ++j) {
+    consumable_[static_cast<size_t>(j)] = ConsumablePiece(platform::EntryOf(PiecePath(request, j)));
+  }
+}
+
+bool Convert::TakesInNow(const std::string& path, const platform::FileStamp& stamp) const {
+  return consuming_ && StillConsumable(platform::EntryOf(path), platform::StampOf(path), stamp);
+}
+
+Convert::Step Convert::RoomForJoin(int64_t inFileAlready, int32_t first, const Request& request) {
   const int64_t free = FreeSpace(DriveOf(joinTarget_));
   // Free space that cannot be asked for (0) is no reason to refuse.
-  if (free <= 0 || free >= needed) return std::nullopt;
+  if (free <= 0) return std::nullopt;
+  if (consuming_) {
+    // Room for one piece at a time, which it gives back, and for every piece that is copied.
+    const std::vector<int64_t> sizes(PieceSizes.begin(), PieceSizes.begin() + PieceCount + 1);
+    const int64_t needed =
+        RoomToConsume(sizes, consumable_, first, RenamesFirstPiece()) + JournalRoom(PieceCount);
+    if (free >= needed) return std::nullopt;
+    NoteFailure(joinTarget_, {ENOSPC, {}});
+    return Exit{false, kNoRoomToConsume};
+  }
+  if (free >= SumOfPieces(PieceCount) - inFileAlready) return std::nullopt;
   NoteFailure(joinTarget_, {ENOSPC, {}});
-  return Exit{false, kNoRoomForJoin};
+  // Pieces on another file system can make no room where the file goes.
+  const auto folder = DeviceOf(FolderPath(joinFile_.empty() ? joinTarget_ : joinFile_));
+  const bool apart = folder && folder != DeviceOf(FolderPath(PiecePath(request, 1)));
+  return Exit{false, apart ? kNoRoomOnOtherFileSystem : kNoRoomForJoin};
 }
 
 bool Convert::WriteJournal(platform::Error* error) {
@@ -151,11 +174,17 @@ Convert::Step Convert::OpenJoinOutput(Request& request, bool restarting, bool pa
     NoteFailure(journalPath_, {});
     return Exit{false, kCannotStartAfresh};
   }
+  consuming_ = ConsumesPieces(request, pauses);
+  ChoosePiecesToConsume(request, 1);
+  // A series of links only is copied as a whole; its journal need not bar a fresh start.
+  if (std::find(consumable_.begin(), consumable_.end(), true) == consumable_.end()) {
+    consuming_ = false;
+  }
+  // Nothing is changed before it is known to fit.
+  if (Step step = RoomForJoin(0, 1, request)) return step;
   // Whatever an earlier join of this target left goes, and its journal with it.
   if (platform::StampOf(journalPath_)) platform::DeleteFile(journalPath_);
-  consuming_ = ConsumesPieces(request, pauses);
-  if (Step step = RoomForJoin(0)) return step;
-  if (consuming_) {
+  if (RenamesFirstPiece()) {
     if (!ChooseJoinFile(false, request)) return Exit{false, kTargetUnwritable};
   } else if (!OpenTarget(restarting, request)) {
     return Exit{false, kTargetUnwritable};
@@ -174,10 +203,9 @@ Convert::Step Convert::OpenJoinOutput(Request& request, bool restarting, bool pa
   // never deletes what no journal records, so it copies instead.
   if (!WriteJournal()) {
     journal_.reset();
-    if (consuming_) {
-      consuming_ = false;
-      if (!OpenTarget(restarting, request)) return Exit{false, kTargetUnwritable};
-    }
+    const bool renames = RenamesFirstPiece();
+    consuming_ = false;
+    if (renames && !OpenTarget(restarting, request)) return Exit{false, kTargetUnwritable};
   }
   PiecesConsumed = consuming_;
   return std::nullopt;
@@ -207,9 +235,14 @@ Convert::Step Convert::ContinueJoin(Request& request, JoinJournal journal, int32
   PieceCount = journal_->PieceCount();
   PieceSizes = journal_->sizes;
   const std::string firstPiece = PiecePath(request, 1);
-  // Killed between recording piece 1 and renaming it: the rename is done now.
+  ChoosePiecesToConsume(request, done + 1);
+  // Nothing is changed before it is known to fit.
+  if (Step step = RoomForJoin(size, done + 1, request)) return step;
+  // Killed between recording piece 1 and renaming it: the rename is done now, of the very plain
+  // file of one name that was read.
   if (journal_->consuming && !platform::StampOf(joinFile_) &&
-      platform::StampOf(firstPiece) == journal_->done.front().stamp) {
+      StillConsumable(platform::EntryOf(firstPiece), platform::StampOf(firstPiece),
+                      journal_->done.front().stamp)) {
     platform::Error error;
     if (!platform::RenameNoReplace(firstPiece, joinFile_, &error)) {
       NoteFailure(joinFile_, error);
@@ -224,14 +257,13 @@ Convert::Step Convert::ContinueJoin(Request& request, JoinJournal journal, int32
     NoteFailure(joinFile_, {});
     return Exit{false, kCannotContinue};
   }
-  if (Step step = RoomForJoin(size)) return step;
   if (!OpenJoinFileAt(size)) return Exit{false, kCannotContinue};
   // Pieces recorded but not yet deleted when the join ended.
   for (int32_t j = 1; j <= done; ++j) {
     const std::string path = PiecePath(request, j);
     const platform::FileStamp& stamp = journal_->done[static_cast<size_t>(j) - 1].stamp;
     if (!StillTheFileRead(path, stamp)) continue;
-    if (consuming_) {
+    if (TakesInNow(path, stamp)) {
       platform::DeleteFile(path);
     } else if (request.removeSmall) {
       joinedPieces_.push_back({path, stamp});
@@ -280,6 +312,15 @@ Convert::Step Convert::HashByReading(platform::File& file, const std::string& pa
 Convert::Step Convert::ConsumeFirstPiece(Request& request, const BlockLimits& limits) {
   std::optional<platform::FileStamp> stamp;
   if (Step step = OpenPieceToRead(1, stamp)) return step;
+  // The file opened is what counts: a link put there since the pieces were looked at is copied.
+  if (!stamp || !TakesInNow(CurrentPiecePath, *stamp)) {
+    pieceHandle_.Close();
+    consumable_[1] = false;
+    if (!OpenTarget(false, request)) return Exit{false, EndWith(kTargetUnwritable)};
+    if (journal_) journal_->file = joinId_;
+    BeginOutput();
+    return std::nullopt;
+  }
   PlanPiece(1, request, limits);
   meteredPiece_ = 1;
   if (Step step = HashByReading(pieceHandle_, CurrentPiecePath, PieceSizes[1], request)) {
@@ -287,7 +328,11 @@ Convert::Step Convert::ConsumeFirstPiece(Request& request, const BlockLimits& li
   }
   if (Step step = CheckPiece(1)) return step;
   if (Step step = CheckPieceHash(1)) return step;
-  if (!stamp) return Exit{false, EndWith(1)};
+  // Made a link while it was read: nothing is recorded or renamed.
+  if (!TakesInNow(CurrentPiecePath, *stamp)) {
+    NoteFailure(CurrentPiecePath, {});
+    return Exit{false, EndWith(1)};
+  }
   platform::Error error;
   std::optional<JournalPiece> taken = PieceTakenIn(CurrentPiecePath, PieceSizes[1], *stamp, &error);
   if (!taken) {
@@ -306,6 +351,14 @@ Convert::Step Convert::ConsumeFirstPiece(Request& request, const BlockLimits& li
     NoteFailure(joinFile_, error);
     return Exit{false, EndWith(kTargetUnwritable)};
   }
+  // A link made in the moment before the rename goes back, and nothing was taken in.
+  if (!StillConsumable(platform::EntryOf(joinFile_), platform::StampOf(joinFile_), *stamp)) {
+    platform::RenameNoReplace(joinFile_, CurrentPiecePath);
+    platform::DeleteFile(journalPath_);
+    journal_.reset();
+    NoteFailure(CurrentPiecePath, {});
+    return Exit{false, EndWith(1)};
+  }
   if (!OpenJoinFileAt(PieceSizes[1])) return Exit{false, EndWith(kTargetUnwritable)};
   BeginOutput();
   writtenThisRun_ += PieceSizes[1];
@@ -314,7 +367,8 @@ Convert::Step Convert::ConsumeFirstPiece(Request& request, const BlockLimits& li
 }
 
 Convert::Step Convert::PieceJoined(const std::optional<platform::FileStamp>& stamp,
-                                   Request& request) {
+                                   Request& request, bool& takenIn) {
+  takenIn = false;
   if (!journal_ || !stamp) return std::nullopt;
   // The journal never runs ahead of the medium.
   if (Step step = FlushOutput(request)) return step;
@@ -343,8 +397,9 @@ Convert::Step Convert::PieceJoined(const std::optional<platform::FileStamp>& sta
     NoteFailure(journalPath_, error);
     return RetryAfterFailedWrite(request);
   }
-  if (consuming_ && StillTheFileRead(CurrentPiecePath, *stamp)) {
+  if (TakesInNow(CurrentPiecePath, *stamp)) {
     platform::DeleteFile(CurrentPiecePath);
+    takenIn = true;
   }
   return std::nullopt;
 }
@@ -365,4 +420,22 @@ void Convert::EndJournal() {
   platform::FlushFolder(FolderPath(journalPath_));
   platform::DeleteFile(journalPath_);
   journal_.reset();
+}
+
+void Convert::NoteTakenIn(const Request& request) {
+  PiecesTakenIn = {};
+  // A file that holds less than its journal records does not hold those pieces.
+  if (RestoreKept.empty() || !journal_ || FileSize(RestoreKept) < journal_->FileSize()) return;
+  // Told from what the folder holds now, so that every word of it is true.
+  TakenIn taken{journal_->PiecesDone(), PieceCount, {}};
+  bool gone = false;
+  for (int32_t j = 1; j <= taken.count; ++j) {
+    const std::string path = PiecePath(request, j);
+    if (platform::EntryOf(path)) {
+      taken.stillThere[j] = path;
+    } else if (j <= taken.inFile) {
+      gone = true;
+    }
+  }
+  if (gone) PiecesTakenIn = std::move(taken);
 }

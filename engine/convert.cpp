@@ -78,6 +78,7 @@ int32_t Convert::Transfer(Request request, bool splitting) {
   ManifestCopyKept.clear();
   RestoreKept.clear();
   PiecesConsumed = false;
+  PiecesTakenIn = {};
   consuming_ = false;
   journal_.reset();
   journalPath_.clear();

@@ -62,6 +62,11 @@ inline constexpr int32_t kNoRoomForJoin = -358;
 // cannot be trusted at all (text 495). The failure names the file.
 inline constexpr int32_t kJournalMismatch = -487;
 inline constexpr int32_t kJournalRefused = -488;
+// A join that deletes its pieces as it goes finds too little free space even for that (text
+// 490); one into a folder on another file system than its pieces finds too little for the
+// whole file there (text 491). Nothing was written.
+inline constexpr int32_t kNoRoomToConsume = -483;
+inline constexpr int32_t kNoRoomOnOtherFileSystem = -484;
 
 // Moves bytes between one big file and its numbered series of pieces.
 class Convert {
@@ -111,6 +116,15 @@ class Convert {
   std::string RestoreKept;
   // Set by a join that deleted each piece as soon as it was in the file (consumed it).
   bool PiecesConsumed = false;
+  // Set by a join that failed or was stopped after pieces it holds in RestoreKept were deleted
+  // (this run or one before it): how many of the series' pieces that file holds, and the
+  // pieces still there on their own, by number. inFile is 0 when no piece is gone.
+  struct TakenIn {
+    int32_t inFile = 0;
+    int32_t count = 0;
+    std::map<int32_t, std::string> stillThere;
+  };
+  TakenIn PiecesTakenIn;
   // Why a split wrote no recovery files although they were asked for; empty otherwise.
   std::string RecoveryNote;
   // The recovery files the last split wrote.
@@ -226,12 +240,26 @@ class Convert {
                       int64_t& verified);
   Step ContinueJoin(Request& request, JoinJournal journal, int32_t& first, int64_t& verified);
   bool ConsumesPieces(const Request& request, bool pauses) const;
-  Step RoomForJoin(int64_t inFileAlready);
-  // Piece 1 is hashed by reading it, recorded, then becomes the join's file by a rename.
+  // Which pieces from first on are plain files of one name, to be taken in; sets consuming_
+  // off when none is.
+  void ChoosePiecesToConsume(const Request& request, int32_t first);
+  Step RoomForJoin(int64_t inFileAlready, int32_t first, const Request& request);
+  // Piece 1 becomes the file by a rename only when it is taken in; otherwise the join's file
+  // is made as a copying join's is.
+  bool RenamesFirstPiece() const { return consuming_ && consumable_.size() > 1 && consumable_[1]; }
+  // After a piece is in the file and recorded: whether it goes now (taken in, still the very
+  // plain file of one name that was read).
+  bool TakesInNow(const std::string& path, const platform::FileStamp& stamp) const;
+  // After a failed join that kept its file: which pieces it holds and which are still there.
+  void NoteTakenIn(const Request& request);
+  // Piece 1 is hashed by reading it, recorded, then becomes the join's file by a rename. A piece
+  // found to be a link once opened is not: the join's file is made and it is copied, as
+  // RenamesFirstPiece then tells.
   Step ConsumeFirstPiece(Request& request, const BlockLimits& limits);
   // After a piece is in the file: the file is flushed, the journal records the piece and a
-  // consuming join deletes it.
-  Step PieceJoined(const std::optional<platform::FileStamp>& stamp, Request& request);
+  // consuming join deletes it (takenIn).
+  Step PieceJoined(const std::optional<platform::FileStamp>& stamp, Request& request,
+                   bool& takenIn);
   bool WriteJournal(platform::Error* error = nullptr);
   // Feeds count bytes of the file (at path) from its position to the hashers.
   Step HashByReading(platform::File& file, const std::string& path, int64_t count,
@@ -410,7 +438,8 @@ class Convert {
   // The journal of this join, when it keeps one, and where it lies.
   std::optional<JoinJournal> journal_;
   std::string journalPath_;
-  bool consuming_ = false;  // pieces are deleted as they go into the file
+  bool consuming_ = false;        // pieces are deleted as they go into the file
+  std::vector<bool> consumable_;  // piece n at [n]: taken in, not copied, when consuming_
   float scale_ = 0;
   int32_t meteredPiece_ = 0;  // the piece the progress line names
   bool splitting_ = false;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "engine/prompts.h"
@@ -18,5 +19,12 @@ struct OutcomeReport {
 // current language.
 // finding: the line naming what a checked join found wrong (FindingText), shown below the
 // message of a checksum failure.
+// takenIn: what a failed join that deleted pieces left (TakenInText); it takes the place of any
+// sentence that says no piece was deleted.
 OutcomeReport DescribeOutcome(int32_t code, int successText, int pieceText,
-                              const std::string& finding = {});
+                              const std::string& finding = {}, const std::string& takenIn = {});
+
+// How many pieces the kept file holds and which are still there on their own, by file name,
+// three or more in a row as "first … last"; empty when no piece was deleted.
+std::string TakenInText(const std::map<int32_t, std::string>& stillThere, int32_t inFile,
+                        int32_t count, const std::string& keptFile);

@@ -274,7 +274,10 @@ Convert::Exit Convert::Attempt(Request& request, bool restarting) {
   if (!restarting) joinId_.reset();
   const Exit exit = JoinAttempt(request, restarting);
   // A join that did not end done leaves nothing of its own under the target's name.
-  if (!exit.restart && exit.code != kDone) DiscardJoinOutput();
+  if (!exit.restart && exit.code != kDone) {
+    DiscardJoinOutput();
+    NoteTakenIn(request);
+  }
   return exit;
 }
 
@@ -417,10 +420,12 @@ Convert::Exit Convert::JoinAttempt(Request& request, bool restarting) {
                PieceCount > j ? kProgressMaximum * j / (PieceCount - 0.5) : kProgressMaximum);
     }
     if (Step step = CheckPieceAgainstList(j)) return *step;
-    if (consuming_ && j == 1) {
+    if (j == 1 && RenamesFirstPiece()) {
       if (Step step = ConsumeFirstPiece(request, limits)) return *step;
-      verified += PieceSizes[j];
-      continue;
+      if (RenamesFirstPiece()) {
+        verified += PieceSizes[j];
+        continue;
+      }
     }
     std::optional<platform::FileStamp> stamp;
     if (Step step = OpenPieceToRead(j, stamp)) return *step;
@@ -430,8 +435,10 @@ Convert::Exit Convert::JoinAttempt(Request& request, bool restarting) {
     if (Step step = CheckPiece(j)) return *step;
     if (Step step = CheckPieceHash(j)) return *step;
     verified += PieceSizes[j];
-    if (Step step = PieceJoined(stamp, request)) return *step;
-    if (request.removeSmall && !consuming_ && stamp) {
+    bool takenIn = false;
+    if (Step step = PieceJoined(stamp, request, takenIn)) return *step;
+    // A piece that is not taken in goes only at the end; a link loses only its own name then.
+    if (request.removeSmall && !takenIn && stamp) {
       joinedPieces_.push_back({CurrentPiecePath, *stamp});
     }
   }

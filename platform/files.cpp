@@ -341,6 +341,12 @@ std::optional<FileStamp> StampOf(const std::string& path) {
   return StampFrom(info);
 }
 
+std::optional<Entry> EntryOf(const std::string& path) {
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0) return std::nullopt;
+  return Entry{{info.st_dev, info.st_ino}, S_ISREG(info.st_mode), info.st_nlink};
+}
+
 bool FlushFolder(const std::string& folder, Error* error) {
   seam::hooks::Record("folder " + folder);
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -114,6 +114,16 @@ std::optional<FileId> IdentityOf(const std::string& path);
 // Stamp of the file a path leads to (links followed); nullopt when it does not exist.
 std::optional<FileStamp> StampOf(const std::string& path);
 
+// What the name itself is, links not followed (lstat): the file it names, whether that is a
+// plain file (a symbolic link is not), and how many names the file has.
+struct Entry {
+  FileId id;
+  bool regular = false;
+  uint64_t links = 0;
+};
+// nullopt when nothing has that name.
+std::optional<Entry> EntryOf(const std::string& path);
+
 // Makes the folder's entries (names created, renamed or deleted in it) durable.
 bool FlushFolder(const std::string& folder, Error* error = nullptr);
 

@@ -105,19 +105,23 @@ int JoinIntoFile(const JoinOptions& options, const NamedSeries& series, const Se
                                        .resume = resume,
                                        .standIns = rebuild.standIns,
                                        .mayConsume = rebuild.mayConsume});
+  const Convert::TakenIn& taken = convert.PiecesTakenIn;
+  const std::string takenIn =
+      TakenInText(taken.stillThere, taken.inFile, taken.count, convert.RestoreKept);
   const auto sayWhereKept = [&convert] {
     if (!convert.RestoreKept.empty()) PrintError(FilledText(kTextRestoreKept, convert.RestoreKept));
   };
   if (result == kStopped || InterruptSignal() != 0) {
     progress.Clear();
     PrintError(Text(kTextNotFinished));
+    if (!takenIn.empty()) PrintError(takenIn);
     sayWhereKept();
     return InterruptExitCode();
   }
   if (result != kDone) {
     progress.Clear();
     const OutcomeReport report = DescribeOutcome(result, kTextFilesRestored, kTextCouldNotReadPiece,
-                                                 FindingText(convert.LastCheckFinding()));
+                                                 FindingText(convert.LastCheckFinding()), takenIn);
     const std::string detail = convert.LastFailureDetail();
     if (!detail.empty()) PrintError(detail);
     PrintError(report.text);

@@ -660,6 +660,19 @@ constexpr TextPair kLiteralTexts[] = {
      "extra space.",
      "%1 av de %2 återskapade byten delar sina data med de mindre filerna; resten tar extra "
      "utrymme."},
+    // A join that deletes its pieces as it goes, the room it needs and what a failed one left.
+    {490,
+     "There is not enough free space to restore the file, even taking its smaller files in one "
+     "at a time: room for the largest of them is needed too. Nothing was changed.",
+     "Det finns inte tillräckligt med ledigt utrymme för att återskapa filen, ens om de mindre "
+     "filerna tas in en i taget: plats för den största av dem behövs också. Inget ändrades."},
+    {491,
+     "There is not enough free space for the restored file in its folder. Its smaller files lie "
+     "on another file system, so taking them in would make no room there.",
+     "Det finns inte tillräckligt med ledigt utrymme för den återskapade filen i dess mapp. De "
+     "mindre filerna ligger på ett annat filsystem, så att ta in dem skulle inte ge plats där."},
+    {492, "%1 smaller files are in %2.", "%1 mindre filer finns i %2."},
+    {493, "Still there on their own: %1.", "Finns kvar för sig: %1."},
 };
 
 constexpr ShortenedText kShortenedTexts[] = {

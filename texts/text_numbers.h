@@ -347,4 +347,9 @@ inline constexpr int kTextJournalRefused = 495;       // "The journal of the int
 inline constexpr int kTextJoinFileWithoutJournal = 496;  // "%1 is missing, and %2 is there ..."
 inline constexpr int kTextPiecesSharePart = 504;         // "%1 of the %2 bytes of the smaller ..."
 inline constexpr int kTextRestoredSharesPart = 505;      // "%1 of the %2 bytes restored share ..."
+// A join that deletes its pieces as it goes, the room it needs and what a failed one left.
+inline constexpr int kTextNoRoomToConsume = 490;         // "There is not enough free space to ..."
+inline constexpr int kTextNoRoomOnOtherFileSystem = 491;  // "There is not enough free space for ..."
+inline constexpr int kTextPiecesInKeptFile = 492;        // "%1 smaller files are in %2."
+inline constexpr int kTextStillThere = 493;              // "Still there on their own: %1."
 // clang-format on

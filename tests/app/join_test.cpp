@@ -7,6 +7,7 @@
 #include "integrity/manifest.h"
 #include "integrity/sha256.h"
 #include "naming/manifest_name.h"
+#include "texts/help.h"
 
 namespace {
 
@@ -260,7 +261,8 @@ TEST_F(Join, AChecksumListOnTheCommandLineSelectsItsSeries) {
   EXPECT_TRUE(w.DoJoin->isEnabled());
 }
 
-TEST_F(Join, ADamagedPieceIsNamedAndNoPieceIsDeleted) {
+// Guards: the message said "No smaller file was deleted." while piece 1 was in the kept file.
+TEST_F(Join, ADamagedPieceIsNamedAndTheMessageSaysWhichPiecesAreLeft) {
   TMain& w = Started();
   Folder("parts");
   Folder("restored");
@@ -275,15 +277,17 @@ TEST_F(Join, ADamagedPieceIsNamedAndNoPieceIsDeleted) {
   dialogs.ExpectMessage(Answer::Ok, "Wrong content: " + second);
   Use(w.DoJoin);
   ASSERT_EQ(dialogs.messages.size(), 1u);
+  const std::string kept = Path("restored/movie.avi.Slivver-join");
   EXPECT_EQ(dialogs.messages[0].text,
-            "The files do not match their checksum list! No smaller file was deleted.\n"
+            "The smaller files do not match their checksum list!\n"
             "Wrong content: " +
-                second);
+                second + "\n1 of 4 smaller files are in " + kept +
+                ". Still there on their own: movie.avi.Slivved_2 \u2026 movie.avi.Slivved_4.");
   // The join consumed piece 1, which is now in the file it kept to be continued; the damaged
   // piece and those after it are still there.
+  EXPECT_FALSE(Exists(Path("parts/movie.avi.Slivved_1")));
   for (int n = 2; n <= 4; ++n)
     EXPECT_TRUE(Exists(Path("parts/movie.avi.Slivved_" + std::to_string(n))));
-  const std::string kept = Path("restored/movie.avi.Slivver-join");
   EXPECT_EQ(ReadWholeFile(kept).substr(0, 1000),
             ReadWholeFile(Path("original-movie.avi")).substr(0, 1000));
   EXPECT_EQ(Panel(1), "Abnormal termination! What was restored so far is kept in " + kept +
@@ -355,5 +359,77 @@ TEST_F(Join, DecliningAConsumingRestoreLeavesItAsItIs) {
   EXPECT_TRUE(Exists(Path("parts/movie.avi.Slivved_4")));
   platform::ChangeWorkingDirectory(Dir());
 }
+
+}  // namespace
+
+namespace {
+
+struct LinkRow {
+  const char* name;
+  int piece;  // the piece that is a link to a file outside the series; 0: none
+  bool symbolic;
+  bool noRoom;  // the medium has room for less than one piece
+};
+
+class ConsumingJoinInWindow : public Join, public testing::WithParamInterface<LinkRow> {};
+
+// Guards: with "Delete the smaller files after restoring" on, a linked piece 1 became the
+// restored file and the file outside the series grew into the whole big file; a linked later
+// piece was deleted as it went; and a join with no room for one piece started all the same.
+TEST_P(ConsumingJoinInWindow, WritesNothingOutsideTheSeriesAndStartsOnlyWithRoom) {
+  const LinkRow& row = GetParam();
+  TMain& w = Started();
+  Folder("parts");
+  Folder("keep");
+  const std::string restored = Folder("restored");
+  const std::string original = MakeSeries("movie.avi", 5500, 1);
+  WriteList("movie.avi", 6);
+  const std::string outside = Path("keep/backup");
+  if (row.piece > 0) {
+    const std::string piece = Path("parts/movie.avi.Slivved_" + std::to_string(row.piece));
+    std::filesystem::rename(piece, outside);
+    if (row.symbolic) {
+      std::filesystem::create_symlink(outside, piece);
+    } else {
+      std::filesystem::create_hard_link(outside, piece);
+    }
+  }
+  if (row.noRoom) platform::seam::SetFreeSpace([](const std::string&) { return int64_t{500}; });
+  if (!w.RemoveSmall->isChecked()) Use(w.RemoveSmall);
+  ChooseFirstPieces({Path("parts/movie.avi.Slivved_1")});
+  if (row.noRoom) dialogs.ExpectMessage(Answer::Ok, Text(kTextNoRoomToConsume));
+  Use(w.DoJoin);
+
+  if (row.piece > 0) {
+    EXPECT_EQ(ReadWholeFile(outside),
+              original.substr(static_cast<size_t>(row.piece - 1) * 1000, 1000));
+  }
+  if (row.noRoom) {
+    EXPECT_EQ(RunResult, 1);
+    EXPECT_FALSE(Exists(restored + "/movie.avi"));
+    EXPECT_FALSE(Exists(restored + "/movie.avi.Slivver-join"));
+    EXPECT_FALSE(Exists(restored + "/movie.avi.Slivver-join.state"));
+    for (int n = 1; n <= 6; ++n) {
+      EXPECT_EQ(ReadWholeFile(Path("parts/movie.avi.Slivved_" + std::to_string(n))),
+                original.substr(static_cast<size_t>(n - 1) * 1000, 1000))
+          << n;
+    }
+    return;
+  }
+  EXPECT_EQ(RunResult, 0);
+  EXPECT_TRUE(FilesEqual(restored + "/movie.avi", Path("original-movie.avi")));
+  for (int n = 1; n <= 6; ++n) {
+    const std::string piece = Path("parts/movie.avi.Slivved_" + std::to_string(n));
+    EXPECT_FALSE(platform::EntryOf(piece).has_value()) << n;
+  }
+  platform::ChangeWorkingDirectory(Dir());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConsumingJoinInWindow,
+                         testing::Values(LinkRow{"FirstHardLink", 1, false, false},
+                                         LinkRow{"FirstSymbolicLink", 1, true, false},
+                                         LinkRow{"LaterSymbolicLink", 4, true, false},
+                                         LinkRow{"NoRoomForOnePiece", 0, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,19 +3,24 @@
 // and a continued join ends byte-exact, verified where a list is there.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/join_check.h"
 #include "engine/join_journal.h"
+#include "engine/outcome.h"
 #include "engine/verify_series.h"
 #include "engine_fixture.h"
 #include "platform/files.h"
@@ -87,12 +92,13 @@ class ConsumingJoin : public EngineTest {
   std::string JoinFile() const { return JoinFileOf(target); }
   std::string Journal() const { return JournalOfTarget(target); }
 
-  int32_t Join(Convert& engine, bool removeSmall, bool resume) {
+  // asSplit: the six pieces as split, whichever of them are missing now; else those on disk.
+  int32_t Join(Convert& engine, bool removeSmall, bool resume, bool asSplit = false) {
     engine.BigFilePath = target;
     engine.PieceBasePath = base;
     engine.PieceSizes.assign(1, 0);
-    for (int32_t n = 1; Convert::FileSize(PieceOf(base, n)) >= 0; ++n) {
-      engine.PieceSizes.push_back(Convert::FileSize(PieceOf(base, n)));
+    for (int32_t n = 1; asSplit ? n <= kPieces : Convert::FileSize(PieceOf(base, n)) >= 0; ++n) {
+      engine.PieceSizes.push_back(asSplit ? pieceSize_ : Convert::FileSize(PieceOf(base, n)));
     }
     engine.PieceCount = static_cast<int32_t>(engine.PieceSizes.size()) - 1;
     return engine.Join({.ramPercent = 10,
@@ -414,6 +420,308 @@ TEST_F(ConsumingJoin, OnACrowdedFileSystemOnlyAConsumingJoinFits) {
   ASSERT_EQ(Join(true), kDone);
   EXPECT_TRUE(convert.PiecesConsumed);
   ExpectRestored(true, true);
+}
+
+struct LinkRow {
+  const char* name;
+  int32_t piece;  // the piece that is a link to a file outside the series
+  bool symbolic;  // else a hard link
+  bool badFourth;
+};
+
+class LinkedPiece : public ConsumingJoin, public testing::WithParamInterface<LinkRow> {};
+
+// Guards: a consuming join renamed a linked piece 1 into its file and wrote the whole big file
+// through the link into the file outside the series; a linked later piece was deleted as it
+// went, before the join was known to succeed.
+TEST_P(LinkedPiece, IsCopiedAndTheFileOutsideTheSeriesStaysAsItWas) {
+  const LinkRow& row = GetParam();
+  ASSERT_NO_FATAL_FAILURE(MakeSeries(true));
+  fs::create_directory(Path("keep"));
+  const std::string outside = Path("keep/backup");
+  const std::string piece = PieceOf(base, row.piece);
+  fs::rename(piece, outside);
+  if (row.symbolic) {
+    fs::create_symlink(outside, piece);
+  } else {
+    fs::create_hard_link(outside, piece);
+  }
+  if (row.badFourth) FlipByte(PieceOf(base, 4), 100);
+  const auto outsideId = platform::IdentityOf(outside);
+
+  const int32_t result = Join(true);
+  EXPECT_TRUE(ReadWholeFile(outside) == ReadWholeFile(Pristine(row.piece)));
+  EXPECT_EQ(platform::IdentityOf(outside), outsideId);
+  if (!row.badFourth) {
+    ASSERT_EQ(result, kDone);
+    ExpectRestored(true, true);
+    // The link's own name went at the end, and only that.
+    EXPECT_FALSE(fs::is_symlink(piece));
+    EXPECT_NE(platform::IdentityOf(target), outsideId);
+    if (!row.symbolic) {
+      EXPECT_EQ(fs::hard_link_count(outside), 1u);
+    }
+    return;
+  }
+  ASSERT_EQ(result, kChecksumMismatch);
+  EXPECT_EQ(convert.RestoreKept, JoinFile());
+  // Taken in: the plain pieces before the bad one. Kept: the link, the bad piece and after.
+  for (int32_t n = 1; n <= kPieces; ++n) {
+    EXPECT_EQ(platform::EntryOf(PieceOf(base, n)).has_value(), n == row.piece || n >= 4) << n;
+  }
+  std::string first3;
+  for (int32_t n = 1; n <= 3; ++n) first3 += ReadWholeFile(Pristine(n));
+  EXPECT_TRUE(ReadWholeFile(JoinFile()) == first3);
+  CopyFile(Pristine(4), PieceOf(base, 4));
+  ASSERT_NO_FATAL_FAILURE(ExpectNothingLost("stopped at the bad piece"));
+  ASSERT_EQ(Join(true, true), kDone);
+  ExpectRestored(true, true);
+  EXPECT_TRUE(ReadWholeFile(outside) == ReadWholeFile(Pristine(row.piece)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Joins, LinkedPiece,
+                         testing::Values(LinkRow{"FirstHardLink", 1, false, false},
+                                         LinkRow{"FirstSymbolicLink", 1, true, false},
+                                         LinkRow{"LaterHardLink", 3, false, false},
+                                         LinkRow{"LaterSymbolicLink", 3, true, false},
+                                         LinkRow{"FirstHardLinkThenABadPiece", 1, false, true},
+                                         LinkRow{"FirstSymbolicLinkThenABadPiece", 1, true, true},
+                                         LinkRow{"LaterHardLinkThenABadPiece", 3, false, true},
+                                         LinkRow{"LaterSymbolicLinkThenABadPiece", 3, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Guards: a hard link made to piece 1 while it was being read was renamed into the join's file.
+TEST_F(ConsumingJoin, APieceLinkedWhileItIsReadIsNotTakenIn) {
+  ASSERT_NO_FATAL_FAILURE(MakeSeries(true));
+  const std::string outside = Path("late-link");
+  // Once the journal is there and piece 1 is being read.
+  bool linked = false;
+  window.EveryPump([&] {
+    if (linked || !fs::exists(Journal())) return;
+    fs::create_hard_link(PieceOf(base, 1), outside);
+    linked = true;
+  });
+  EXPECT_EQ(Join(true), 1);
+  window.EveryPump({});
+  ASSERT_TRUE(linked);
+  EXPECT_TRUE(ReadWholeFile(outside) == ReadWholeFile(Pristine(1)));
+  EXPECT_FALSE(fs::exists(JoinFile()));
+  EXPECT_FALSE(fs::exists(Journal()));
+  for (int32_t n = 1; n <= kPieces; ++n) EXPECT_TRUE(FilesEqual(PieceOf(base, n), Pristine(n)));
+}
+
+enum class Fault {
+  kBadPiece,
+  kMissingListedPiece,
+  kMissingPiece,
+  kStop,
+  kFullDisk,
+  kReadError,
+  kNoRoom,
+  kShortenedFile
+};
+
+struct FailureRow {
+  const char* name;
+  Fault fault;
+  bool withList;
+  int32_t code;
+};
+
+class FailedConsumingJoin : public ConsumingJoin, public testing::WithParamInterface<FailureRow> {
+ protected:
+  int32_t JoinAsSplit(bool resume = false) { return Join(convert, true, resume, true); }
+
+  std::set<int32_t> PiecesThere() const {
+    std::set<int32_t> there;
+    for (int32_t n = 1; n <= kPieces; ++n) {
+      if (platform::EntryOf(PieceOf(base, n))) there.insert(n);
+    }
+    return there;
+  }
+};
+
+// Guards: after a consuming join failed, its message said "No smaller file was deleted." while
+// the pieces it had taken in were gone. Whatever ends it, the message is held against the folder.
+TEST_P(FailedConsumingJoin, SaysOnlyWhatTheFolderShows) {
+  const FailureRow& row = GetParam();
+  ASSERT_NO_FATAL_FAILURE(MakeSeries(row.withList));
+  switch (row.fault) {
+    case Fault::kBadPiece:
+      FlipByte(PieceOf(base, 4), 100);
+      break;
+    case Fault::kMissingListedPiece:
+    case Fault::kMissingPiece:
+      fs::remove(PieceOf(base, 4));
+      break;
+    case Fault::kStop:
+      window.EveryPump([&] {
+        const std::optional<JoinJournal> journal = ReadJoinJournal(Journal());
+        if (!StopRequested && journal && journal->PiecesDone() == 3) StopRequested = true;
+      });
+      window.ExpectMessage(Answer::No, Text(kTextGoOnQuestion));
+      break;
+    case Fault::kFullDisk:
+      window.ExpectMessage(Answer::No, Text(kTextRetryWithSmallerBlocks));
+      platform::seam::FailWritesAfter(pieceSize_ * 5 / 2, ENOSPC);
+      break;
+    case Fault::kReadError:
+      window.ExpectMessage(Answer::No, Text(kTextRetryWithSmallerBlocks));
+      platform::seam::FailReadAt(4);
+      break;
+    case Fault::kNoRoom:
+      platform::seam::SetFreeSpace([this](const std::string&) { return pieceSize_ / 2; });
+      break;
+    case Fault::kShortenedFile:
+      FlipByte(PieceOf(base, 4), 100);
+      ASSERT_EQ(JoinAsSplit(), kChecksumMismatch);
+      fs::resize_file(JoinFile(), pieceSize_);
+      CopyFile(Pristine(4), PieceOf(base, 4));
+      break;
+  }
+  const std::set<int32_t> before = PiecesThere();
+  const int32_t code = JoinAsSplit(row.fault == Fault::kShortenedFile);
+  window.EveryPump({});
+  EXPECT_EQ(code, row.code);
+  // A piece damaged or removed, or a file shortened, by the test's own hand is lost already.
+  if (row.fault == Fault::kBadPiece) CopyFile(Pristine(4), PieceOf(base, 4));
+  if (row.fault != Fault::kShortenedFile && row.fault != Fault::kMissingPiece &&
+      row.fault != Fault::kMissingListedPiece) {
+    ASSERT_NO_FATAL_FAILURE(ExpectNothingLost(row.name));
+  }
+
+  const std::set<int32_t> there = PiecesThere();
+  std::set<int32_t> gone;
+  for (int32_t n : before) {
+    if (!there.contains(n)) gone.insert(n);
+  }
+  const Convert::TakenIn& taken = convert.PiecesTakenIn;
+  const std::string takenIn =
+      TakenInText(taken.stillThere, taken.inFile, taken.count, convert.RestoreKept);
+  for (int language : {0, 1}) {
+    CurrentLanguage = language;
+    const std::string text = DescribeOutcome(code, kTextFilesRestored, kTextCouldNotReadPiece,
+                                             FindingText(convert.LastCheckFinding()),
+                                             TakenInText(taken.stillThere, taken.inFile,
+                                                         taken.count, convert.RestoreKept))
+                                 .text;
+    const std::string noneDeleted =
+        language == 0 ? "No smaller file was deleted" : "Ingen mindre fil togs bort";
+    EXPECT_EQ(text.find(noneDeleted) != std::string::npos && !gone.empty(), false) << text;
+  }
+  CurrentLanguage = 0;
+  // Pieces are in the kept file only when it holds what its journal records.
+  const std::optional<JoinJournal> journal = ReadJoinJournal(Journal());
+  const bool holds = journal && Convert::FileSize(JoinFile()) >= journal->FileSize();
+  if (gone.empty() || !holds) {
+    EXPECT_EQ(takenIn, "");
+    if (row.fault == Fault::kNoRoom) {
+      EXPECT_FALSE(fs::exists(JoinFile()));
+      EXPECT_FALSE(fs::exists(Journal()));
+      for (int32_t n = 1; n <= kPieces; ++n) EXPECT_TRUE(FilesEqual(PieceOf(base, n), Pristine(n)));
+    }
+    return;
+  }
+  // How many the file holds, and the names still there, as the folder shows them.
+  std::string expected = NumberText(journal->PiecesDone()) + " of " + NumberText(kPieces) +
+                         " smaller files are in " + JoinFile() + ".";
+  std::vector<int32_t> still(there.begin(), there.end());
+  std::string names;
+  for (size_t i = 0; i < still.size();) {
+    size_t end = i;
+    while (end + 1 < still.size() && still[end + 1] == still[end] + 1) ++end;
+    if (!names.empty()) names += ", ";
+    const std::string first = "big.bin" + std::string(kEnding) + NumberText(still[i]);
+    if (end - i >= 2) {
+      names += first + " \u2026 big.bin" + kEnding + NumberText(still[end]);
+      i = end + 1;
+    } else {
+      names += first;
+      ++i;
+    }
+  }
+  if (!names.empty()) expected += " Still there on their own: " + names + ".";
+  EXPECT_EQ(takenIn, expected);
+  for (int32_t n : gone) EXPECT_LE(n, journal->PiecesDone()) << n;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FailedConsumingJoin,
+    testing::Values(
+        FailureRow{"BadPiece", Fault::kBadPiece, true, kChecksumMismatch},
+        FailureRow{"MissingListedPiece", Fault::kMissingListedPiece, true, kChecksumMismatch},
+        FailureRow{"MissingPiece", Fault::kMissingPiece, false, 4},
+        FailureRow{"Stopped", Fault::kStop, true, kStopped},
+        FailureRow{"FullDisk", Fault::kFullDisk, false, kSizeMismatch},
+        FailureRow{"ReadError", Fault::kReadError, true, kSizeMismatch},
+        FailureRow{"NoRoom", Fault::kNoRoom, true, kNoRoomToConsume},
+        FailureRow{"ContinuedFileShortened", Fault::kShortenedFile, true, kCannotContinue}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Guards: on a medium with room for less than one piece, a consuming join renamed piece 1 into
+// its file and then met a full disk, after which it could neither finish nor start afresh.
+TEST_F(ConsumingJoin, WithoutRoomForOnePieceChangesNothing) {
+  LoopMount medium(Path("ext4.img"), Path("medium"), 32, "mkfs.ext4 -q -F -m 0");
+  if (!medium.Mounted()) GTEST_SKIP() << medium.Reason();
+  constexpr int64_t kPiece = 2 * 1024 * 1024;
+  ASSERT_NO_FATAL_FAILURE(MakeSeries(true, kPiece, Path("medium/pieces")));
+  target = Path("medium/restored.bin");
+  // Fills the medium up to less than one piece.
+  struct statvfs info {};
+  ASSERT_EQ(statvfs(Path("medium").c_str(), &info), 0);
+  const int64_t free = static_cast<int64_t>(info.f_bavail) * static_cast<int64_t>(info.f_frsize);
+  ASSERT_GT(free, kPiece);
+  ASSERT_EQ(std::system(("fallocate -l " + std::to_string(free - kPiece / 2) + " '" +
+                         Path("medium/filler") + "'")
+                            .c_str()),
+            0);
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(Path("medium/pieces"))) {
+    names.insert(entry.path().string());
+  }
+
+  EXPECT_EQ(Join(true), kNoRoomToConsume);
+  EXPECT_EQ(convert.LastFailure().path, target);
+  std::set<std::string> after;
+  for (const auto& entry : fs::directory_iterator(Path("medium/pieces"))) {
+    after.insert(entry.path().string());
+  }
+  EXPECT_EQ(after, names);
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_FALSE(fs::exists(JoinFile()));
+  EXPECT_FALSE(fs::exists(Journal()));
+  for (int32_t n = 1; n <= kPieces; ++n) {
+    EXPECT_TRUE(FilesEqual(PieceOf(base, n), Pristine(n))) << n;
+  }
+
+  // With the room for one piece given back, it restores.
+  fs::remove(Path("medium/filler"));
+  ASSERT_EQ(Join(true), kDone);
+  ExpectRestored(true, true);
+}
+
+// Guards: a restore onto another file system without room said that the restored file had no
+// room "beside its smaller files", and that taking them in would need less.
+TEST_F(ConsumingJoin, OntoAnotherFullFileSystemSaysWhyTakingPiecesInCannotHelp) {
+  LoopMount medium(Path("ext4.img"), Path("medium"), 32, "mkfs.ext4 -q -F -m 0");
+  if (!medium.Mounted()) GTEST_SKIP() << medium.Reason();
+  ASSERT_NO_FATAL_FAILURE(MakeSeries(true, 2 * 1024 * 1024));
+  target = Path("medium/restored.bin");
+  struct statvfs info {};
+  ASSERT_EQ(statvfs(Path("medium").c_str(), &info), 0);
+  const int64_t free = static_cast<int64_t>(info.f_bavail) * static_cast<int64_t>(info.f_frsize);
+  ASSERT_EQ(std::system(("fallocate -l " + std::to_string(free - 1024 * 1024) + " '" +
+                         Path("medium/filler") + "'")
+                            .c_str()),
+            0);
+  for (const bool removeSmall : {false, true}) {
+    EXPECT_EQ(Join(removeSmall), kNoRoomOnOtherFileSystem) << removeSmall;
+    EXPECT_FALSE(fs::exists(JoinFile()));
+    for (int32_t n = 1; n <= kPieces; ++n) EXPECT_TRUE(FilesEqual(PieceOf(base, n), Pristine(n)));
+  }
+  EXPECT_EQ(DescribeOutcome(kNoRoomOnOtherFileSystem, kTextFilesRestored, kTextCouldNotReadPiece)
+                .text.find("beside its smaller files"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -184,7 +184,10 @@ INSTANTIATE_TEST_SUITE_P(
                    90},
         OutcomeRow{"NotAllMedia", kNotAllMedia, 78, 100, true, "", 98, 90, Icon::Stop, 90},
         OutcomeRow{"SplitPiece", 3, 44, 99, true, "3", 99, 90, Icon::Stop, 90},
-        OutcomeRow{"JoinPiece", 12, 78, 100, true, "12", 100, 90, Icon::Stop, 90}),
+        OutcomeRow{"JoinPiece", 12, 78, 100, true, "12", 100, 90, Icon::Stop, 90},
+        OutcomeRow{"NoRoomToConsume", kNoRoomToConsume, 78, 100, true, "", 490, 90, Icon::Stop, 90},
+        OutcomeRow{"NoRoomOnOtherFileSystem", kNoRoomOnOtherFileSystem, 78, 100, true, "", 491, 90,
+                   Icon::Stop, 90}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

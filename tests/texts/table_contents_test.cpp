@@ -29,6 +29,7 @@ const std::set<int> kFilledNumbers = {
     506, 507,
     494, 495, 496,
     504, 505,
+    490, 491, 492, 493,
 };
 // clang-format on
 
