@@ -208,15 +208,15 @@ TEST_F(Repair, ASetThatDoesNotDescribeAListedPieceChangesNothing) {
     ASSERT_EQ(std::system(("cd '" + Dir() + "' && " + row.makeSet).c_str()), 0);
     fs::remove(piece);
     ChooseFirstPieces({Piece(big, 1)});
-    const auto before = Listing(Dir());
+    const auto before = FilesByName(Dir());
     dialogs.ExpectMessage(Answer::Ok, row.says);
     Use(w.RepairSmallFiles);
     EXPECT_EQ(RunResult, 1);
     EXPECT_NE(Panel(1).find(row.says), std::string::npos) << Panel(1);
-    EXPECT_EQ(Listing(Dir()), before);
+    EXPECT_EQ(FilesByName(Dir()), before);
 
     WriteFile(fs::path(piece).filename().string(), kept);
-    for (const auto& [name, bytes] : Listing(Dir())) {
+    for (const auto& [name, bytes] : FilesByName(Dir())) {
       if (name.ends_with(".par2")) fs::remove(Path(name));
     }
   }

@@ -66,7 +66,7 @@ TEST_F(ShellTest, TheRejoinScriptOfASplitWithRecoveryNamesAPar2RepairThatWorksAn
   ASSERT_EQ(Run({"split", "-q", "-b", "3000", "-r", "1", "--script=rejoin.sh", "big.bin"}).exitCode,
             0);
   fs::rename(Path("big.bin"), Path("original.bin"));
-  FlipByte(Path("big.bin.Slivved_2"), 5);
+  FlipBit(Path("big.bin.Slivved_2"), 5);
   fs::create_directories(Path("away/further"));
 
   ASSERT_EQ(Shell("cd away && dash ../rejoin.sh > ../first.txt 2>&1"), 1);
