@@ -315,7 +315,8 @@ bool TMain::ListSeries(const std::string& base, const SeriesForm& form, bool ask
   if (ListInterruptedRestore(base, form)) return true;
   const SeriesOnDisk series = CountSeriesOnDisk(form, base, AddedFileType, standIns);
   if (series.firstPieceMissing && !firstMayBeMissing) {
-    ReportMissingFile(series.firstPiecePath);
+    if (!ReportJoinFileWithoutJournal(series.firstPiecePath))
+      ReportMissingFile(series.firstPiecePath);
     return false;
   }
   convert_.PieceCount = series.PieceCount;

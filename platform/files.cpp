@@ -122,6 +122,29 @@ File File::CreateNew(const std::string& path, Error* error) {
   return File(OpenNonBlocking(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, error));
 }
 
+namespace {
+
+// Reads until the whole count is in, the end of the file, or an error other than EINTR; one
+// call moves at most kMaxChunk. readSome(at, chunk, moved) is read(2) or pread(2).
+template <typename ReadSome>
+int64_t ReadWhole(void* buffer, int64_t count, Error* error, ReadSome readSome) {
+  char* at = static_cast<char*>(buffer);
+  int64_t moved = 0;
+  while (moved < count) {
+    const ssize_t got =
+        readSome(at + moved, static_cast<size_t>(std::min(count - moved, kMaxChunk)), moved);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return FailCount(error, errno);
+    }
+    if (got == 0) break;
+    moved += got;
+  }
+  return moved;
+}
+
+}  // namespace
+
 File File::OpenWriteExisting(const std::string& path, Error* error) {
   return File(OpenNonBlocking(path, O_WRONLY, error));
 }
@@ -130,38 +153,16 @@ int64_t File::Read(void* buffer, int64_t count, Error* error) {
   if (seam::hooks::TakeReadFault()) return FailCount(error, EIO);
   if (fd_ < 0) return FailCount(error, EBADF);
   if (count < 0) return FailCount(error, EINVAL);
-  char* at = static_cast<char*>(buffer);
-  int64_t moved = 0;
-  while (moved < count) {
-    const ssize_t got =
-        read(fd_, at + moved, static_cast<size_t>(std::min(count - moved, kMaxChunk)));
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return FailCount(error, errno);
-    }
-    if (got == 0) break;
-    moved += got;
-  }
-  return moved;
+  return ReadWhole(buffer, count, error,
+                   [this](char* at, size_t chunk, int64_t) { return read(fd_, at, chunk); });
 }
 
 int64_t File::ReadAt(int64_t offset, void* buffer, int64_t count, Error* error) const {
   if (fd_ < 0) return FailCount(error, EBADF);
   if (count < 0 || offset < 0) return FailCount(error, EINVAL);
-  char* at = static_cast<char*>(buffer);
-  int64_t moved = 0;
-  while (moved < count) {
-    const ssize_t got =
-        pread(fd_, at + moved, static_cast<size_t>(std::min(count - moved, kMaxChunk)),
-              static_cast<off_t>(offset + moved));
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return FailCount(error, errno);
-    }
-    if (got == 0) break;
-    moved += got;
-  }
-  return moved;
+  return ReadWhole(buffer, count, error, [this, offset](char* at, size_t chunk, int64_t moved) {
+    return pread(fd_, at, chunk, static_cast<off_t>(offset + moved));
+  });
 }
 
 int64_t File::Write(const void* buffer, int64_t count, Error* error) {

@@ -92,18 +92,24 @@ TEST_F(Checksums, TheMessagePanelSaysWhenDataBlocksAreShared) {
   struct Row {
     int64_t piece;
     int64_t size;
-    std::string split;
-    std::string restored;
+    std::string shared;  // empty: every whole block
   };
   // btrfs shares blocks of 4096 bytes: 2441 of them fit in the first piece of the second row.
   const Row rows[] = {
-      {65536, 3 * 65536 + 10, Text(kTextPiecesShareData), Text(kTextRestoredSharesData)},
-      {10000001, 20000007, FilledText(kTextPiecesSharePart, "9998336", "20000007"),
-       FilledText(kTextRestoredSharesPart, "9998336", "20000007")},
+      {65536, 3 * 65536 + 10, ""},
+      {10000001, 20000007, "9998336"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.piece);
     TMain& w = Started(row.piece);
+    // The text table is filled once the window has started.
+    const std::string all = std::to_string(row.size);
+    const std::string split = row.shared.empty()
+                                  ? Text(kTextPiecesShareData)
+                                  : FilledText(kTextPiecesSharePart, row.shared, all);
+    const std::string restored = row.shared.empty()
+                                     ? Text(kTextRestoredSharesData)
+                                     : FilledText(kTextRestoredSharesPart, row.shared, all);
     const std::string original = ReadWholeFile(WriteRandomFile("a.bin", row.size, 1));
     const std::string big = folder + "/a.bin";
     std::filesystem::copy_file(Path("a.bin"), big);
@@ -111,7 +117,7 @@ TEST_F(Checksums, TheMessagePanelSaysWhenDataBlocksAreShared) {
     ChooseBigFiles({big});
     Use(w.DoSplit);
     EXPECT_EQ(RunResult, 0);
-    EXPECT_EQ(Panel(1), Text(kTextFilesSplit) + " " + row.split);
+    EXPECT_EQ(Panel(1), Text(kTextFilesSplit) + " " + split);
 
     // Restored where the big file was.
     std::filesystem::remove(big);
@@ -119,7 +125,7 @@ TEST_F(Checksums, TheMessagePanelSaysWhenDataBlocksAreShared) {
     Use(w.DoJoin);
     EXPECT_EQ(RunResult, 0);
     EXPECT_TRUE(ReadWholeFile(big) == original);
-    EXPECT_EQ(Panel(1), Text(kTextRestoredVerified) + " " + row.restored);
+    EXPECT_EQ(Panel(1), Text(kTextRestoredVerified) + " " + restored);
     // The file dialog took the process into the file system, which must be left to unmount it.
     platform::ChangeWorkingDirectory(Dir());
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {

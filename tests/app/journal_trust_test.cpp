@@ -9,6 +9,7 @@
 #include "app/commands_fixture.h"
 #include "engine/convert.h"
 #include "naming/manifest_name.h"
+#include "support/file_bytes.h"
 
 namespace {
 
@@ -72,19 +73,8 @@ class JournalTrustWindow : public CommandsTest {
 
   // Each journal line that starts with key gets the value; an empty value drops the line.
   void SetLine(const std::string& key, const std::string& value) {
-    const std::string text = ReadWholeFile(Journal());
-    std::string out;
-    for (size_t start = 0; start < text.size();) {
-      const size_t end = text.find('\n', start);
-      const std::string line = text.substr(start, end - start);
-      if (!line.starts_with(key)) {
-        out += line + "\n";
-      } else if (!value.empty()) {
-        out += key + value + "\n";
-      }
-      start = end + 1;
-    }
-    WriteFile("series/movie.avi.Slivver-join.state", out);
+    WriteFile("series/movie.avi.Slivver-join.state",
+              WithLineSet(ReadWholeFile(Journal()), key, value));
   }
 
   std::map<std::string, std::string> Snapshot() const {
@@ -193,7 +183,11 @@ TEST_F(JournalTrustWindow, ALostJournalOfAConsumingRestoreNamesItsFile) {
   fs::remove(Journal());
   const auto before = Snapshot();
   dialogs.ExpectMessage(Answer::Ok, "movie.avi.Slivver-join is there without its journal");
+  const size_t shown = dialogs.messages.size();
   ChooseFirstPieces({Piece(5)});
+  // Said at once, or when the join would begin.
+  if (dialogs.messages.size() == shown) Use(W().DoJoin);
+  EXPECT_EQ(dialogs.messages.size(), shown + 1);
   EXPECT_EQ(Snapshot(), before);
   platform::ChangeWorkingDirectory(Dir());
 }

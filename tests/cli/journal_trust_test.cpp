@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/shell_fixture.h"
+#include "support/file_bytes.h"
 
 namespace {
 
@@ -51,21 +52,9 @@ class JournalTrustTest : public ShellTest {
     fs::remove(Path("big.bin.Slivved_.sha256"));
   }
 
-  // Each journal line that starts with key= gets the value; an empty value drops the line.
+  // Each journal line that starts with key gets the value; an empty value drops the line.
   void SetLine(const std::string& key, const std::string& value) {
-    const std::string text = ReadWholeFile(Path(kJournal));
-    std::string out;
-    for (size_t start = 0; start < text.size();) {
-      const size_t end = text.find('\n', start);
-      const std::string line = text.substr(start, end - start);
-      if (!line.starts_with(key)) {
-        out += line + "\n";
-      } else if (!value.empty()) {
-        out += key + value + "\n";
-      }
-      start = end + 1;
-    }
-    WriteFile(kJournal, out);
+    WriteFile(kJournal, WithLineSet(ReadWholeFile(Path(kJournal)), key, value));
   }
 
   // Every file below the test's folder with its bytes, the settings file left out.

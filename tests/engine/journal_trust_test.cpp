@@ -160,10 +160,7 @@ const StaleRow kStaleRows[] = {
     {"SameSizesNewContentConsumed", true, [](JournalTrust& t) { SplitAnother(t, kPieces); },
      kJournalMismatch},
     {"MorePiecesOnDiskThanRecorded", false,
-     [](JournalTrust& t) {
-       fs::copy_file(t.Piece(kPieces),
-                     t.Piece(kPieces + 1));
-     },
+     [](JournalTrust& t) { fs::copy_file(t.Piece(kPieces), t.Piece(kPieces + 1)); },
      kJournalMismatch},
     {"LastPieceLineRemoved", true, [](JournalTrust& t) { DropLine(t, "piece=5 "); },
      kJournalMismatch},
@@ -201,8 +198,7 @@ const StaleRow kStaleRows[] = {
      [](JournalTrust& t) {
        fs::create_directory(t.At("elsewhere"));
        for (int32_t n = 3; n <= kPieces; ++n) {
-         fs::copy_file(t.Piece(n),
-                       t.At("elsewhere/big.bin.Slivved_" + NumberText(n)));
+         fs::copy_file(t.Piece(n), t.At("elsewhere/big.bin.Slivved_" + NumberText(n)));
        }
        SetLine(t, "base", t.At("elsewhere/big.bin"));
      },

@@ -11,19 +11,12 @@
 #include <string>
 
 #include "engine/series_temporaries.h"
+#include "support/ended_process.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The id of a process that has ended and been reaped.
-pid_t EndedProcess() {
-  const pid_t pid = fork();
-  if (pid == 0) _exit(0);
-  waitpid(pid, nullptr, 0);
-  return pid;
-}
 
 class SeriesTemporaries : public TempDirTest {};
 

@@ -8,19 +8,12 @@
 #include <string>
 
 #include "settings/settings_file.h"
+#include "support/ended_process.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The id of a process that has ended and been reaped.
-pid_t EndedProcess() {
-  const pid_t pid = fork();
-  if (pid == 0) _exit(0);
-  waitpid(pid, nullptr, 0);
-  return pid;
-}
 
 class StaleTemporaries : public TempDirTest {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -24,4 +25,19 @@ void FlipBit(const std::string& path, size_t at) {
   ASSERT_LT(at, bytes.size()) << path;
   bytes[at] = static_cast<char>(bytes[at] ^ 0x01);
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string WithLineSet(const std::string& text, const std::string& key, const std::string& value) {
+  std::string out;
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    const std::string line = text.substr(start, end - start);
+    if (!line.starts_with(key)) {
+      out += line + "\n";
+    } else if (!value.empty()) {
+      out += key + value + "\n";
+    }
+    start = end + 1;
+  }
+  return out;
 }

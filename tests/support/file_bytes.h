@@ -8,3 +8,6 @@
 std::map<std::string, std::string> FilesByName(const std::string& folder);
 // Damages a file in place: one bit of its byte at `at` changed.
 void FlipBit(const std::string& path, size_t at);
+// The text with each line that starts with key given the value after key; an empty value drops
+// the line.
+std::string WithLineSet(const std::string& text, const std::string& key, const std::string& value);
