@@ -28,12 +28,6 @@ std::string NamesOf(const std::vector<std::string>& paths) {
   return names;
 }
 
-// Too few recovery files, or what failed.
-std::string WhyNotRebuilt(const RepairResult& repair) {
-  return repair.outcome == RepairOutcome::kNotEnough ? MoreRecoveryFilesText(repair.moreNeeded)
-                                                     : repair.detail;
-}
-
 }  // namespace
 
 void TMain::RecoveryFilesClick() {
