@@ -77,15 +77,7 @@ class JournalTrustWindow : public CommandsTest {
               WithLineSet(ReadWholeFile(Journal()), key, value));
   }
 
-  std::map<std::string, std::string> Snapshot() const {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(Dir())) {
-      if (entry.is_regular_file() && !entry.path().string().starts_with(SettingsPath())) {
-        files[entry.path().string()] = ReadWholeFile(entry.path());
-      }
-    }
-    return files;
-  }
+  std::map<std::string, std::string> Snapshot() const { return FilesBelow(Dir(), SettingsPath()); }
 
   std::string Piece(int n) const { return PieceName(base_, kDefaultEnding, n); }
   std::string Journal() const { return folder_ + "/movie.avi.Slivver-join.state"; }

@@ -58,15 +58,7 @@ class JournalTrustTest : public ShellTest {
   }
 
   // Every file below the test's folder with its bytes, the settings file left out.
-  std::map<std::string, std::string> Snapshot() const {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(Dir())) {
-      if (entry.is_regular_file() && !entry.path().string().starts_with(SettingsPath())) {
-        files[entry.path().string()] = ReadWholeFile(entry.path());
-      }
-    }
-    return files;
-  }
+  std::map<std::string, std::string> Snapshot() const { return FilesBelow(Dir(), SettingsPath()); }
 
   std::string At(const std::string& name) const { return Path(name); }
 

@@ -20,6 +20,16 @@ std::map<std::string, std::string> FilesByName(const std::string& folder) {
   return files;
 }
 
+std::map<std::string, std::string> FilesBelow(const std::string& folder,
+                                              const std::string& leftOut) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    const std::string path = entry.path().string();
+    if (entry.is_regular_file() && !path.starts_with(leftOut)) files[path] = ReadWholeFile(path);
+  }
+  return files;
+}
+
 void FlipBit(const std::string& path, size_t at) {
   std::string bytes = ReadWholeFile(path);
   ASSERT_LT(at, bytes.size()) << path;
